@@ -172,7 +172,7 @@ TEST(HostSession, DrawsADxfDrawing) {
       RunHost(dir, kProbe, "DRAW\nplan.ppm\n",
               {"--strict", "--drawing", STANDIN_TEST_DATA "/plan.dxf", "--background", "0"});
   ASSERT_EQ(t.exitCode, 0) << t.output;
-  EXPECT_TRUE(t.Has("drawing: skipped 1 TEXT entities")) << t.output;
+  EXPECT_TRUE(t.Has("drawing: skipped 1 IMAGE entities")) << t.output;
   EXPECT_TRUE(t.Has("9 entities on 4 layers (2 hidden)")) << t.output;
   Picture picture = ReadPpm(dir + "/plan.ppm");
   ASSERT_EQ(picture.width, 160);
