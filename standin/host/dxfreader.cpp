@@ -168,6 +168,14 @@ class Reader {
       return kind != "POLYLINE" || ReadVertices(line);
     }
 
+    bool isReference = kind == "INSERT" || kind == "DIMENSION";
+    if (!IsSingleRecordKind(kind) && kind != "POLYLINE" && !isReference) {
+      // Ends of attribute lists; attribute definitions are not drawn.
+      if (kind != "SEQEND" && kind != "ATTDEF" && kind != "VERTEX") ++result_.skipped[kind];
+      return true;
+    }
+    // Attributes belong to the reference before them.
+    if (block == nullptr && kind != "ATTRIB") ++result_.drawn[kind];
     pieces_.clear();
     if (IsSingleRecordKind(kind)) {
       if (!ParseEntity(record, errors_, pieces_)) return false;
@@ -175,18 +183,13 @@ class Reader {
       if (!ReadVertices(line) || !ParsePolyline(record, vertices_, errors_, pieces_)) {
         return false;
       }
-    } else if (kind == "INSERT" || kind == "DIMENSION") {
+    } else if (isReference) {
       BlockReference reference;
       if (!ReadReference(record, reference)) return false;
       if (reference.block.empty()) return true;  // a dimension drawn by no block
       reference.layer = layer;
       reference.aci = aci;
       return block != nullptr ? AddReference(*block, reference) : Place(reference);
-    } else if (kind == "SEQEND" || kind == "ATTDEF" || kind == "VERTEX") {
-      return true;  // ends of attribute lists; attribute definitions are not drawn
-    } else {
-      ++result_.skipped[kind];
-      return true;
     }
     for (Entity& entity : pieces_) {
       entity.layer = layer;
@@ -315,6 +318,7 @@ DxfResult ReadDxfStream(std::istream& in, const std::string& name, Drawing& draw
   if (!reader.Run()) {
     result.error = reader.Error();
     result.skipped.clear();
+    result.drawn.clear();
     return result;
   }
   if (in.bad()) {

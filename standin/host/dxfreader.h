@@ -20,6 +20,7 @@ struct DxfResult {
   bool ok = false;
   std::string error;                   // "FILE:LINE: what" when not ok
   std::map<std::string, int> skipped;  // entity names read past, with their counts
+  std::map<std::string, int> drawn;    // entities of the ENTITIES section drawn, by name
 };
 
 struct DxfLimits {
