@@ -53,6 +53,10 @@ std::string Quoted(const std::string& value) {
   return "'" + (value.size() > kShown ? value.substr(0, kShown) + "..." : value) + "'";
 }
 
+std::string GroupName(const DxfGroup& group) {
+  return " (group " + std::to_string(group.code) + ")";
+}
+
 }  // namespace
 
 bool DxfErrors::Fail(long line, const std::string& what) {
@@ -62,16 +66,16 @@ bool DxfErrors::Fail(long line, const std::string& what) {
 
 bool DxfErrors::Double(const DxfGroup& group, double& value) {
   const std::string& text = group.value;
-  std::string where = " (group " + std::to_string(group.code) + ")";
+  auto where = [&] { return GroupName(group); };
   if (!OnlyOf(text, "0123456789+-.eE")) {
-    return Fail(group.line + 1, Quoted(text) + " is not a number" + where);
+    return Fail(group.line + 1, Quoted(text) + " is not a number" + where());
   }
   char* end = nullptr;
   errno = 0;
   value = std::strtod(text.c_str(), &end);
-  if (*end != '\0') return Fail(group.line + 1, Quoted(text) + " is not a number" + where);
+  if (*end != '\0') return Fail(group.line + 1, Quoted(text) + " is not a number" + where());
   if (!std::isfinite(value) || (errno == ERANGE && std::fabs(value) > 1)) {
-    return Fail(group.line + 1, Quoted(text) + " is out of range" + where);
+    return Fail(group.line + 1, Quoted(text) + " is out of range" + where());
   }
   if (errno == ERANGE) value = 0;  // too small to hold: as good as zero
   return true;
@@ -79,14 +83,14 @@ bool DxfErrors::Double(const DxfGroup& group, double& value) {
 
 bool DxfErrors::Integer(const DxfGroup& group, long long& value) {
   const std::string& text = group.value;
-  std::string where = " (group " + std::to_string(group.code) + ")";
+  auto where = [&] { return GroupName(group); };
   if (!OnlyOf(text, "0123456789+-")) {
-    return Fail(group.line + 1, Quoted(text) + " is not a whole number" + where);
+    return Fail(group.line + 1, Quoted(text) + " is not a whole number" + where());
   }
   char* end = nullptr;
   errno = 0;
   value = std::strtoll(text.c_str(), &end, 10);
-  if (*end != '\0') return Fail(group.line + 1, Quoted(text) + " is not a whole number" + where);
+  if (*end != '\0') return Fail(group.line + 1, Quoted(text) + " is not a whole number" + where());
   long long low = LLONG_MIN, high = LLONG_MAX;
   switch (TypeOf(group.code)) {
     case ValueType::kInt16:
@@ -102,7 +106,7 @@ bool DxfErrors::Integer(const DxfGroup& group, long long& value) {
       break;
   }
   if (errno == ERANGE || value < low || value > high) {
-    return Fail(group.line + 1, Quoted(text) + " does not fit" + where + ": " +
+    return Fail(group.line + 1, Quoted(text) + " does not fit" + where() + ": " +
                                     std::to_string(low) + " to " + std::to_string(high));
   }
   return true;
