@@ -15,6 +15,7 @@ double AngleStep() {
 // No curve piece is cut into more segments than a full circle takes.
 int Segments(double sweep) {
   double full = std::ceil(2 * kPi / AngleStep());
+  if (!std::isfinite(sweep)) return 1;
   double n = std::ceil(std::fabs(sweep) / AngleStep());
   return static_cast<int>(std::clamp(n, 1.0, full));
 }

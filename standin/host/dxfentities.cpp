@@ -36,6 +36,12 @@ bool Vertices(const DxfRecord& record, DxfErrors& errors, int xCode, std::vector
       if (!errors.Double(g, bulges->back())) return false;
     }
   }
+  for (const Point& p : points) {
+    if (!std::isfinite(p.y)) {
+      return errors.Fail(record.line, record.kind + " has a vertex without its group " +
+                                          std::to_string(xCode + 10));
+    }
+  }
   return true;
 }
 
@@ -156,11 +162,6 @@ bool ReadSpline(const DxfRecord& record, DxfErrors& errors, const RecordFields& 
   if (!Vertices(record, errors, 10, spline.control, nullptr) ||
       !Vertices(record, errors, 11, spline.fit, nullptr))
     return false;
-  for (const std::vector<Point>* list : {&spline.control, &spline.fit}) {
-    for (const Point& p : *list) {
-      if (!std::isfinite(p.y)) return f.Fail("SPLINE has a point without y");
-    }
-  }
   PointList points;
   std::string problem = AddSpline(points, spline);
   if (!problem.empty()) return f.Fail("SPLINE " + problem);
