@@ -10,8 +10,6 @@
 namespace rasqethost {
 namespace {
 
-constexpr char32_t kUnknown = U'?';
-
 // One code point from UTF-8 at text[i], moving i past it; a byte that starts no valid
 // sequence stands for itself (older files write single-byte code pages).
 char32_t NextCodePoint(const std::string& text, size_t& i) {
