@@ -131,7 +131,7 @@ TEST_F(RasteriserTest, BlankRowsInTheOuterBandsOnly) {
   EXPECT_EQ(
       fills,
       (std::vector<std::vector<int>>{
-          background, {0, 0, 4000, 495}, background, background, background, {0, 255, 4000, 752}}));
+          background, {0, 0, 4000, 249}, background, background, background, {0, 501, 4000, 752}}));
 }
 
 TEST_F(RasteriserTest, FailuresAreReportedAndReleaseEverything) {
