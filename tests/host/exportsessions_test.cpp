@@ -62,7 +62,8 @@ std::vector<std::string> Outputs(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name != "session.txt" && name != "registry.reg" && name.rfind("drawing", 0) != 0) {
+    if (name != "session.txt" && name != "registry.reg" && name.rfind("drawing", 0) != 0 &&
+        !entry.is_directory()) {
       names.push_back(name);
     }
   }
@@ -367,6 +368,63 @@ TEST(ExportSessions, BandsMeetWithoutSeams) {
     lastRed = red;
     lastGreen = green;
   }
+}
+
+// The dialog's PNG choices reach the file: the zlib header names the level class (0 fastest,
+// 2 default, 3 maximum), and the file holds no chunk but IHDR, gAMA, pHYs, IDAT and IEND.
+TEST(ExportSessions, PngLevelFromTheDialog) {
+  const std::string dir = ScratchDir();
+  Transcript t =
+      Session(dir, FirstOptions(64, 48, "1006") + Section("fast.png") + Options(64, 48, "1007") +
+                       Section("default.png") + Options(64, 48, "1008") + Section("maximum.png"));
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  const struct {
+    const char* name;
+    int levelClass;
+  } kCases[] = {{"fast.png", 0}, {"default.png", 2}, {"maximum.png", 3}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto chunks = PngSupport::ReadPngChunks(Bytes(dir + "/" + c.name));
+    std::string types;
+    for (const auto& chunk : chunks) types += chunk.type + " ";
+    EXPECT_EQ(types, "IHDR gAMA pHYs IDAT IEND ");
+    EXPECT_EQ(chunks.at(3).data.at(1) >> 6, c.levelClass);
+    EXPECT_EQ(PngSupport::DecodePngFile(dir + "/" + c.name).width, 64);
+  }
+}
+
+// A size that cannot be made, and a drawing with nothing in it: the reason on the status line,
+// an error box, and no file.
+TEST(ExportSessions, NothingIsWrittenWithoutAPicture) {
+  const std::string dir = ScratchDir();
+  Transcript t = Session(dir, FirstOptions(0, 600) + Section("zero.png") + Options(64, 48) +
+                                  Section("point.png", "3,3", "3,3"));
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  const std::string invalid =
+      "status: Preparing image...\nstatus: Error: Invalid bitmap size\n"
+      "error box: Error: Couldn't create bitmap\nend of WBSM\n";
+  EXPECT_TRUE(t.Has(invalid)) << t.output;
+  EXPECT_TRUE(
+      t.Has("status: Preparing image...\nstatus: Error: Nothing to draw\n"
+            "error box: Error: Couldn't create bitmap\nend of WBSM\n"))
+      << t.output;
+  // The host's clipboard size can be larger than any raster.
+  const std::string other = dir + "/clipboard";
+  fs::create_directories(other);
+  t = Session(other, Section("huge.png"), {"--clipboard", "70000x70000"});
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(t.Has(invalid)) << t.output;
+
+  // An empty drawing exports nothing either.
+  std::ofstream(dir + "/drawing-empty.dxf") << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+  t = Session(dir, "export \"PNG File\" empty.png\nSAVEBMP\nempty.bmp\n",
+              {"--drawing", dir + "/drawing-empty.dxf"});
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(
+      t.Has("status: Error: Nothing to draw\nerror box: Error: Couldn't create bitmap\n"
+            "end of export \"PNG File\"\n"))
+      << t.output;
+  EXPECT_TRUE(Outputs(dir).empty());
 }
 
 }  // namespace
