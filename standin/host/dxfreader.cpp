@@ -265,7 +265,8 @@ class Reader {
                                   " MB with its block references expanded");
   }
 
-  bool Account(const Entity& entity, long line) {
+  bool Account(Entity& entity, long line) {
+    entity.points.shrink_to_fit();
     bytes_ += sizeof(Entity) + entity.points.HeapBytes();
     return bytes_ <= limits_.maxDrawingBytes || TooLarge(line);
   }

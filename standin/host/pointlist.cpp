@@ -62,6 +62,15 @@ void PointList::reserve(size_t count) {
   capacity_ = static_cast<uint32_t>(count);
 }
 
+void PointList::shrink_to_fit() {
+  if (!OnHeap() || capacity_ == size_) return;
+  PointList exact;
+  exact.reserve(size_);
+  std::copy(begin(), end(), exact.data());
+  exact.size_ = size_;
+  *this = std::move(exact);
+}
+
 void PointList::push_back(Point p) {
   if (size_ == capacity_) reserve(size_t{capacity_} * 2);
   data()[size_++] = p;

@@ -28,6 +28,8 @@ class PointList {
   void push_back(Point p);
   void pop_back() { --size_; }
   void reserve(size_t count);
+  // Gives back what growing left unused.
+  void shrink_to_fit();
   void clear() { size_ = 0; }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
