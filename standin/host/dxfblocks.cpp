@@ -23,7 +23,7 @@ uint64_t Cells(const BlockReference& r) {
 }  // namespace
 
 Block& BlockTable::Define(const std::string& name) {
-  Block& block = blocks_[name];
+  Block& block = blocks_[NameKey(name)];
   block = Block();
   costs_.clear();
   return block;
@@ -31,34 +31,35 @@ Block& BlockTable::Define(const std::string& name) {
 
 bool BlockTable::BlockCost(const std::string& name, long line, DxfErrors& errors, uint64_t limit,
                            uint64_t& cost) {
-  auto known = costs_.find(name);
+  const std::string key = NameKey(name);
+  auto known = costs_.find(key);
   if (known != costs_.end()) {
     cost = known->second;
     return true;
   }
-  auto found = blocks_.find(name);
+  auto found = blocks_.find(key);
   if (found == blocks_.end())
     return errors.Fail(line, "reference to undefined block '" + name + "'");
-  if (costing_[name]) return errors.Fail(line, "block '" + name + "' refers to itself");
+  if (costing_[key]) return errors.Fail(line, "block '" + name + "' refers to itself");
   if (costDepth_ >= kMaxDepth) {
     return errors.Fail(line, "block references nest deeper than " + std::to_string(kMaxDepth));
   }
-  costing_[name] = true;
+  costing_[key] = true;
   ++costDepth_;
   const Block& block = found->second;
   uint64_t total = block.items.size() - block.references.size();
   for (const BlockReference& r : block.references) {
     uint64_t inner = 0;
     if (!Cost(r, errors, limit, inner)) {
-      costing_[name] = false;
+      costing_[key] = false;
       --costDepth_;
       return false;
     }
     total = SaturatingAdd(total, inner, limit);
   }
-  costing_[name] = false;
+  costing_[key] = false;
   --costDepth_;
-  costs_[name] = cost = total;
+  costs_[key] = cost = total;
   return true;
 }
 
@@ -80,7 +81,7 @@ bool BlockTable::ExpandInto(const BlockReference& r, const Placement& outer, int
   if (depth >= kMaxDepth) {
     return errors.Fail(r.line, "block references nest deeper than " + std::to_string(kMaxDepth));
   }
-  auto found = blocks_.find(r.block);
+  auto found = blocks_.find(NameKey(r.block));
   if (found == blocks_.end()) {
     return errors.Fail(r.line, "reference to undefined block '" + r.block + "'");
   }

@@ -58,7 +58,6 @@ class BlockTable {
 
   // A new (or redefined) block, empty.
   Block& Define(const std::string& name);
-  bool Has(const std::string& name) const { return blocks_.count(name) != 0; }
 
   // How many entities and placements one placement of the reference makes (at most limit).
   bool Cost(const BlockReference& reference, DxfErrors& errors, uint64_t limit, uint64_t& cost);
@@ -77,7 +76,7 @@ class BlockTable {
   bool BlockCost(const std::string& name, long line, DxfErrors& errors, uint64_t limit,
                  uint64_t& cost);
 
-  std::map<std::string, Block> blocks_;
+  std::map<std::string, Block> blocks_;  // by NameKey
   std::map<std::string, uint64_t> costs_;
   std::map<std::string, bool> costing_;
   int costDepth_ = 0;

@@ -59,6 +59,14 @@ std::string GroupName(const DxfGroup& group) {
 
 }  // namespace
 
+std::string NameKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
 bool DxfErrors::Fail(long line, const std::string& what) {
   if (message_.empty()) message_ = name_ + ":" + std::to_string(line) + ": " + what;
   return false;
@@ -125,7 +133,8 @@ bool DxfErrors::Integer(const DxfGroup& group, int& value) {
 
 bool DxfGroupReader::ReadLine(std::string& text) {
   if (!std::getline(in_, text)) return false;
-  ++line_;
+  // Some programs start their text files with a UTF-8 byte order mark.
+  if (++line_ == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   return true;
 }
 

@@ -65,6 +65,9 @@ class DxfGroupReader {
   std::string codeText_;
 };
 
+// Layer and block names ignore case, as CAD programs treat them: the key they are found by.
+std::string NameKey(const std::string& name);
+
 }  // namespace rasqethost
 
 #endif

@@ -66,10 +66,12 @@ class Reader {
 
  private:
   int LayerIndex(const std::string& name) {
-    auto found = layerIndex_.find(name);
+    std::string key = NameKey(name);
+    auto found = layerIndex_.find(key);
     if (found != layerIndex_.end()) return found->second;
-    int index = drawing_.LayerIndex(name);
-    layerIndex_[name] = index;
+    drawing_.layers.push_back(Layer{name, false});
+    int index = static_cast<int>(drawing_.layers.size() - 1);
+    layerIndex_[key] = index;
     layerAci_.resize(drawing_.layers.size(), kDefaultAci);
     return index;
   }
@@ -109,7 +111,7 @@ class Reader {
     if (!f.Get(62, colour) || !f.Get(70, flags)) return false;
     if (name == nullptr || name->empty()) return true;
     if (std::abs(colour) > 255) return Colour(record, colour);
-    if (layerIndex_.count(*name) == 0 && drawing_.layers.size() >= kMaxLayers) {
+    if (layerIndex_.count(NameKey(*name)) == 0 && drawing_.layers.size() >= kMaxLayers) {
       return errors_.Fail(record.line, "more than " + std::to_string(kMaxLayers) + " layers");
     }
     int index = LayerIndex(*name);
@@ -155,7 +157,7 @@ class Reader {
     if (aci < 0) aci = -aci;  // the sign only matters for layers
     if (aci > kAciByLayer) return Colour(record, aci);
     const std::string* layerName = f.Text(8);
-    if (layerName != nullptr && layerIndex_.count(*layerName) == 0 &&
+    if (layerName != nullptr && layerIndex_.count(NameKey(*layerName)) == 0 &&
         drawing_.layers.size() >= kMaxLayers) {
       return errors_.Fail(record.line, "more than " + std::to_string(kMaxLayers) + " layers");
     }
@@ -284,7 +286,7 @@ class Reader {
   const DxfLimits& limits_;
   Drawing& drawing_;
   DxfResult& result_;
-  std::unordered_map<std::string, int> layerIndex_;
+  std::unordered_map<std::string, int> layerIndex_;  // by NameKey
   std::vector<int> layerAci_;
   std::array<int, 256> palette_{};
   BlockTable blocks_;

@@ -182,6 +182,21 @@ TEST(DxfReader, AcceptsCommentsAndUnknownSectionsAnywhere) {
   EXPECT_EQ(result.skipped, (std::map<std::string, int>{{"WIPEOUT", 1}}));
 }
 
+TEST(DxfReader, NamesIgnoreCaseAndAByteOrderMarkIsSkipped) {
+  std::string text =
+      "\xEF\xBB\xBF"
+      "0\nSECTION\n2\nTABLES\n0\nLAYER\n2\nWalls\n62\n-1\n0\nENDSEC\n"
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nDoor\n0\nPOINT\n10\n0\n20\n0\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nWALLS\n2\nDOOR\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n";
+  Drawing drawing;
+  DxfResult result = ParseDxf(text, "n.dxf", drawing);
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_EQ(drawing.entities.size(), 1u);
+  EXPECT_EQ(drawing.layers[static_cast<size_t>(drawing.entities[0].layer)].name, "Walls");
+  EXPECT_TRUE(drawing.layers[static_cast<size_t>(drawing.entities[0].layer)].hidden);
+  EXPECT_EQ(drawing.entities[0].points[0].x, 1);
+}
+
 TEST(DxfReader, RefusesWhatItCannotDraw) {
   struct Case {
     const char* what;
