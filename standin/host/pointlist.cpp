@@ -54,7 +54,7 @@ void PointList::Release() {
 
 void PointList::reserve(size_t count) {
   if (count <= capacity_) return;
-  if (count > UINT32_MAX) throw std::bad_alloc();
+  if (static_cast<uint64_t>(count) > UINT32_MAX) throw std::bad_alloc();
   Point* grown = new Point[count];
   std::copy(begin(), end(), grown);
   if (OnHeap()) delete[] storage_.heap;
