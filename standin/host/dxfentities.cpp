@@ -75,6 +75,11 @@ bool ReadCircleOrArc(const DxfRecord& record, const RecordFields& f, std::vector
   bool arc = record.kind == "ARC";
   if (!f.PointAt(10, centre, true) || !f.Get(40, radius)) return false;
   if (arc && (!f.Get(50, start) || !f.Get(51, end))) return false;
+  // Some programs write a point as a circle without radius.
+  if (radius == 0) {
+    out.push_back(Shape(kPoint, {centre}));
+    return true;
+  }
   out.push_back(MakeArc(arc ? kArc : kCircle, centre, radius, start, end));
   return true;
 }

@@ -174,11 +174,13 @@ TEST(DxfReader, AcceptsCommentsAndUnknownSectionsAnywhere) {
   std::string text =
       "999\nmade by hand\n0\nSECTION\n2\nTHUMBNAILIMAGE\n90\n3\n310\nABCDEF\n0\nENDSEC\n"
       "0\nSECTION\n2\nENTITIES\n0\nLINE\n999\nin an entity\n10\n0\n20\n0\n11\n1\n21\n1\n"
-      "0\nWIPEOUT\n10\n0\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n0\nENDSEC\n0\nEOF\n";
+      "0\nCIRCLE\n10\n3\n20\n4\n40\n0\n0\nWIPEOUT\n10\n0\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDIC"
+      "TIONARY\n0\nENDSEC\n0\nEOF\n";
   Drawing drawing;
   DxfResult result = ParseDxf(text, "c.dxf", drawing);
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(drawing.entities.size(), 1u);
+  ASSERT_EQ(drawing.entities.size(), 2u);
+  EXPECT_EQ(drawing.entities[1].type, kPoint) << "a circle without radius is a point";
   EXPECT_EQ(result.skipped, (std::map<std::string, int>{{"WIPEOUT", 1}}));
 }
 
