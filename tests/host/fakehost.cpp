@@ -99,6 +99,10 @@ void WINAPI _InfoBox(const char* text) {
   host->infoBoxes.push_back(text);
 }
 
+void WINAPI _ErrorBox(const char* text) {
+  host->errorBoxes.push_back(text);
+}
+
 void WINAPI AddMenu(const char* menuText) {
   host->menusAdded.push_back(menuText);
 }
@@ -127,6 +131,7 @@ int WINAPI _RMSetValue(const RMValueSpec* request) {
 
 XPDialog WINAPI DefDlg(const char* templateName, int, int, DialogRoutine setup, int, int) {
   host->dialogTemplate = templateName;
+  if (host->noDialog) return nullptr;
   host->setUp = setup;
   host->bindings.clear();
   host->enabled.clear();

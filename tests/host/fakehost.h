@@ -49,6 +49,7 @@ struct FakeHost {
 
   int cmdEnds = 0;
   std::vector<std::string> infoBoxes;
+  std::vector<std::string> errorBoxes;
   std::vector<const char*> menusAdded;
 
   // Registry values by "key path|value name"; numbers of host strings as "#N".
@@ -56,7 +57,9 @@ struct FakeHost {
   std::vector<RegistryCall> reads;
   std::vector<RegistryCall> writes;
 
-  // The dialog of the current DefDlg.
+  // The dialog of the current DefDlg; with noDialog set DefDlg gives none, as a host does
+  // when the template is missing.
+  bool noDialog = false;
   std::string dialogTemplate;
   DialogRoutine setUp = nullptr;
   std::vector<Binding> bindings;
