@@ -79,7 +79,8 @@ TEST(RasqetEncodePng, ProgressShowsTheStatusLineTexts) {
 TEST(RasqetEncodePng, FailedWritesExitWithOne) {
   const auto result = Encode("--sample " + ShellQuote(ScratchFile("none/x.png")));
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.output, "Error saving PNG file!\n");
+  EXPECT_EQ(result.output,
+            "rasqet-encode: " + ScratchFile("none/x.png") + ": Error saving PNG file!\n");
   if (std::filesystem::exists("/dev/full")) {
     const std::string link = ScratchFile("full.png");
     std::filesystem::create_symlink("/dev/full", link);

@@ -1,6 +1,8 @@
 // rasqet-encode as people run it: exit codes, messages and the files it writes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 
 #include "Graphics/bmpencoder.h"
@@ -14,6 +16,7 @@ namespace {
 
 using test::ReadFileBytes;
 using test::RunCommand;
+using test::ScratchDir;
 using test::ScratchFile;
 using test::ShellQuote;
 
@@ -69,9 +72,14 @@ TEST(RasqetEncode, ErrorsAndTheirExitCodes) {
     int exitCode;
     std::string message;  // expected on stderr
   } cases[] = {
-      {"--bmp-bits 8 " + ShellQuote(good) + " " + ScratchFile("x.bmp"), 1, "Invalid Bit Depth\n"},
+      {"--bmp-bits 8 " + ShellQuote(good) + " " + ScratchFile("x.bmp"), 1,
+       "rasqet-encode: --bmp-bits 8: Invalid Bit Depth\n"},
       {ShellQuote(good) + " " + ShellQuote(missingDir), 1,
-       "Cannot Open Input File " + missingDir + "\n"},
+       "rasqet-encode: " + missingDir + ": Cannot Open Input File " + missingDir + "\n"},
+      {ShellQuote(good) + " " + ShellQuote(ScratchDir().string() + "/"), 2,
+       "cannot tell the format"},
+      {"-q 90 " + ShellQuote(good) + " " + ScratchFile("x.bmp"), 2,
+       "-q 90 does not apply to BMP output"},
       {ShellQuote(truncated) + " " + ScratchFile("y.bmp"), 2, "file is truncated"},
       {ShellQuote(ScratchFile("absent.ppm")) + " " + ScratchFile("z.bmp"), 2, "cannot open"},
       {ShellQuote(good) + " " + ScratchFile("x.gif"), 2, "cannot tell the format"},
@@ -86,6 +94,149 @@ TEST(RasqetEncode, ErrorsAndTheirExitCodes) {
       EXPECT_NE(result.output.find(c.message), std::string::npos) << c.args << "\n"
                                                                   << result.output;
     }
+  }
+}
+
+// Each output error names the file, each option error the option as it was given.
+TEST(RasqetEncode, MessagesNameTheFileOrOption) {
+  const std::string folder = ScratchFile("folder.jpg");
+  std::filesystem::create_directories(folder);
+  struct Case {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--sample " + ShellQuote(folder),
+       "rasqet-encode: " + folder + ": Cannot Open Input File Is a directory\n"},
+      {"--quality 0 --sample x.jpg", "rasqet-encode: --quality 0: Value Out of Range\n"},
+      {"--comment " + std::string(65533, 'c') + " --sample x.jpg",
+       "rasqet-encode: --comment: Comment Too Long\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result = Encode(c.args);
+    EXPECT_EQ(result.exitCode, 1) << c.args.substr(0, 80);
+    EXPECT_EQ(result.output, c.message) << c.args.substr(0, 80);
+  }
+}
+
+TEST(RasqetEncode, DoubleDashEndsTheOptions) {
+  const std::string input = WritePpm("-dash.ppm", std::string("P6 1 1 255\n") + "abc");
+  const std::string output = ScratchFile("-dash.bmp");
+  const auto result = Encode("--bmp-bits 32 -- " + ShellQuote(input) + " " + ShellQuote(output));
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(ReadFileBytes(output).size(), 14u + 108u + 4u);
+}
+
+// Headers that promise more than the file holds, or more than a number can hold, are refused
+// before memory is taken for them, from a file or from a pipe.
+TEST(RasqetEncode, HostileHeadersAreRefused) {
+  const std::string huge = WritePpm("huge.ppm", std::string("P6\n500000000 1\n255\n\x10\x20\x30"));
+  const std::string wraps = WritePpm("wraps.ppm", std::string("P6\n4294967297 1\n255\nabc"));
+  struct Case {
+    std::string command;
+    std::string message;
+  } cases[] = {
+      {ShellQuote(RASQET_ENCODE) + " " + ShellQuote(huge) + " " + ScratchFile("h.jpg"),
+       "file is truncated"},
+      {"cat " + ShellQuote(huge) + " | " + ShellQuote(RASQET_ENCODE) + " /dev/stdin " +
+           ScratchFile("h.jpg"),
+       "file is truncated"},
+      {ShellQuote(RASQET_ENCODE) + " " + ShellQuote(wraps) + " " + ScratchFile("w.jpg"),
+       "width too large"},
+      {ShellQuote(RASQET_ENCODE) + " --bmp-bits 4294967320 --sample " + ScratchFile("w.bmp"),
+       "out of range"},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunCommand(c.command + " 2>&1");
+    EXPECT_EQ(result.exitCode, 2) << c.command << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(ScratchFile("h.jpg")));
+}
+
+// Under ASan the sanitizer's own reservations do not fit an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+#define RASQET_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RASQET_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(RasqetEncode, OutOfMemoryIsReported) {
+#if defined(RASQET_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "an address-space limit does not suit the sanitizer";
+#else
+  // A sparse file: the header promises 400 MB of grey samples and the file holds them, but
+  // the 1.6 GB raster does not fit in 300 MB of address space.
+  const std::string input = WritePpm("vast.pgm", "P5 20000 20000 255\n");
+  std::filesystem::resize_file(input, 400000000 + 20);
+  const auto result = RunCommand("ulimit -v 300000; " + ShellQuote(RASQET_ENCODE) + " " +
+                                 ShellQuote(input) + " " + ScratchFile("vast.jpg") + " 2>&1");
+  std::filesystem::remove(input);
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_EQ(result.output, "rasqet-encode: out of memory\n");
+#endif
+}
+
+// A folder of its own with one file "k" + extension holding "precious": whatever fails, the
+// file keeps its text and no other file appears.
+class KeepsTheOldFile : public ::testing::Test {
+ protected:
+  std::string Target(const std::string& extension) {
+    folder = test::ScratchDir() / ::testing::UnitTest::GetInstance()->current_test_info()->name() /
+             extension;
+    std::filesystem::create_directories(folder);
+    const std::string target = (folder / ("k" + extension)).string();
+    std::ofstream(target) << "precious\n";
+    return target;
+  }
+  void ExpectUntouched(const std::string& target, const std::string& what) {
+    const auto bytes = ReadFileBytes(target);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "precious\n") << what;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      files += !entry.is_directory();
+    EXPECT_EQ(files, 1) << what;
+  }
+  std::filesystem::path folder;
+};
+
+TEST_F(KeepsTheOldFile, RefusedSettings) {
+  const std::string tooWide =
+      WritePpm("too-wide.pgm", "P5 65536 1 255\n" + std::string(65536, '\x40'));
+  const char* refused[] = {
+      "--sampling 3x3,1x1,1x1 --sample",      // too many data units in an MCU
+      "--progressive --scan 2:0:1 --sample",  // a plan that leaves components out
+      "--restart-rows 65536 --sample",        // restart interval over 16 bits
+  };
+  const std::string target = Target(".jpg");
+  for (const char* args : refused) {
+    const auto result = Encode(std::string(args) + " " + ShellQuote(target));
+    EXPECT_EQ(result.exitCode, 1) << args << "\n" << result.output;
+    EXPECT_EQ(result.output.rfind("rasqet-encode: " + target + ": ", 0), 0u) << result.output;
+    ExpectUntouched(target, args);
+  }
+  const auto result = Encode(ShellQuote(tooWide) + " " + ShellQuote(target));
+  EXPECT_EQ(result.output, "rasqet-encode: " + target + ": Image Too Large\n");
+  ExpectUntouched(target, "65536 pixels wide");
+}
+
+// The system refuses to let the file grow past 100 blocks; the write fails midway.
+TEST_F(KeepsTheOldFile, WriteCutShort) {
+  std::string noise = "P6 512 512 255\n";
+  std::uint32_t state = 1;
+  for (int i = 0; i < 512 * 512 * 3; ++i) {
+    state = state * 1664525u + 1013904223u;
+    noise += static_cast<char>(state >> 24);
+  }
+  const std::string input = WritePpm("noise.ppm", noise);
+  for (const char* extension : {".jpg", ".bmp"}) {
+    const std::string target = Target(extension);
+    const auto result = RunCommand("(trap '' XFSZ; ulimit -f 100; " + ShellQuote(RASQET_ENCODE) +
+                                   " " + ShellQuote(input) + " " + ShellQuote(target) + ") 2>&1");
+    EXPECT_EQ(result.exitCode, 1) << extension;
+    EXPECT_EQ(result.output, "rasqet-encode: " + target + ": Cannot Write Output File\n");
+    ExpectUntouched(target, extension);
   }
 }
 
