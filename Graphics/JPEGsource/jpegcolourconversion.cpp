@@ -1,12 +1,11 @@
 #include "Graphics/JPEGsource/jpegcolourconversion.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "Graphics/JPEGsource/jpegencoder.h"
+#include "Graphics/JPEGsource/jpegprogressmeter.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/rasterimage.h"
@@ -15,7 +14,6 @@ namespace Quorvante {
 
 namespace {
 
-#if defined(__SSE2__)
 // Eight pixels of one output at a time. The 16-bit products and their sums are exact in
 // 32 bits, and the two saturating packs clamp to 0..255 after the shift, so the samples are
 // those of the scalar conversion.
@@ -65,12 +63,6 @@ std::uint32_t ConvertRowInGroups(const Pixel* pixels, std::uint32_t width, std::
   }
   return column;
 }
-#else
-std::uint32_t ConvertRowInGroups(const Pixel*, std::uint32_t, std::uint8_t*, std::uint8_t*,
-                                 std::uint8_t*) {
-  return 0;
-}
-#endif
 
 }  // namespace
 
@@ -79,8 +71,7 @@ void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t
                    JpegEncoderComponent& cr) {
   const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
   const std::uint32_t height = static_cast<std::uint32_t>(image.Height());
-  const std::uint32_t step = 25600 / height;  // percent in fixed point with 8 fraction bits
-  std::uint32_t accumulator = 0;
+  ProgressMeter meter(encoder, height);
 
   y.AllocateSamples(width, height, maxH, maxV);
   cb.AllocateSamples(width, height, maxH, maxV);
@@ -108,8 +99,7 @@ void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t
     std::memset(yRow + width, yRow[width - 1], padding);
     std::memset(cbRow + width, cbRow[width - 1], padding);
     std::memset(crRow + width, crRow[width - 1], padding);
-    accumulator += step;
-    encoder.ReportProgress(accumulator >> 8);
+    meter.Step();
   }
 
   // Pad to whole MCUs with copies of the last image row.
@@ -119,7 +109,7 @@ void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t
       std::memcpy(c->Samples() + row * columns, last, columns);
     }
   }
-  encoder.ReportProgress(100);
+  meter.Finish();
 }
 
 void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncoderComponent& y) {
@@ -129,8 +119,7 @@ void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncode
   const std::uint32_t columns = (width + 7) / 8;
   y.AllocateDataUnits(rows, columns);
   y.SetScanSize(rows, columns);
-  const std::uint32_t step = 25600 / rows;
-  std::uint32_t accumulator = 0;
+  ProgressMeter meter(encoder, rows);
 
   SampleBlock block;
   for (std::uint32_t i = 0; i < rows; ++i) {
@@ -155,10 +144,9 @@ void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncode
       }
       y.TransformBlock(block, i, j);
     }
-    accumulator += step;
-    encoder.ReportProgress(accumulator >> 8);
+    meter.Step();
   }
-  encoder.ReportProgress(100);
+  meter.Finish();
 }
 
 }  // namespace Quorvante

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Graphics/JPEGsource/jpegcolourconversion.h"
+#include "Graphics/JPEGsource/jpegscanloops.h"
 #include "Graphics/JPEGsource/jpegscanplan.h"
 #include "Graphics/JPEGsource/jpegsegments.h"
 #include "Graphics/JPEGsource/jpgoutputstream.h"
@@ -25,10 +26,7 @@ JpegEncoder::JpegEncoder() {
     c.SetHorizontalFrequency(1);
     c.SetVerticalFrequency(1);
   }
-  // Y uses the tables numbered 0, Cb and Cr share those numbered 1; component 0 none.
   for (std::uint32_t id = 1; id <= 3; ++id) {
-    const std::uint32_t number = id == 1 ? 0 : 1;
-    components[id].SetHuffmanTables(&dcHuffmanTables[number], &acHuffmanTables[number]);
     components[id].SetQuantizationTable(&quantizationTables[quantizationTableAssignments[id]]);
   }
 }
@@ -109,7 +107,6 @@ void JpegEncoder::WriteImageFile(const std::string& fileName, const RasterImage&
 }
 
 void JpegEncoder::WriteImage(JpegOutputStream& stream, const RasterImage& image) {
-  for (std::uint32_t id = 1; id <= 3; ++id) components[id].SetOutputStream(&stream);
   CheckWritable(image);
 
   for (JpegQuantizationTable& table : quantizationTables) table.used = false;
@@ -129,7 +126,6 @@ void JpegEncoder::WriteImage(JpegOutputStream& stream, const RasterImage& image)
   scanCount = ValidateScanPlan(scans, sampling, grayscale, progressive);
   if (!progressive) CheckRestartIntervals();
   SetUpProgress();
-  restartInterval = 0;
 
   WriteStartOfImage(stream);
   WriteApplicationSegment(stream);
@@ -219,16 +215,6 @@ void JpegEncoder::SetUpProgress() {
   }
 }
 
-void JpegEncoder::SetScanComponents(std::uint32_t componentMask) {
-  scanComponentCount = 0;
-  scanComponents.fill(nullptr);
-  for (std::uint32_t id = 1; id <= (grayscale ? 1u : 3u); ++id) {
-    if (grayscale || (componentMask & (1u << id)) != 0) {
-      scanComponents[scanComponentCount++] = &components[id];
-    }
-  }
-}
-
 void JpegEncoder::PrepareDataUnits(const RasterImage& image) {
   if (grayscale) {
     StartPass();
@@ -257,6 +243,12 @@ void JpegEncoder::WriteFrameSegments(JpegOutputStream& stream, std::uint8_t fram
   WriteFrameHeader(stream, frameMarker, static_cast<std::uint16_t>(frameHeight),
                    static_cast<std::uint16_t>(frameWidth), frame, count);
   WriteQuantizationTables(stream, quantizationTables);
+}
+
+ScanPassRunner JpegEncoder::MakeScanPassRunner(JpegOutputStream& stream) {
+  return ScanPassRunner(*this, stream, dcHuffmanTables, acHuffmanTables,
+                        static_cast<std::uint32_t>(mcuRows),
+                        static_cast<std::uint32_t>(mcuColumns));
 }
 
 }  // namespace Quorvante

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Graphics/JPEGsource/jpegencoder.h"
+#include "Graphics/JPEGsource/jpegprogressmeter.h"
 #include "Graphics/JPEGsource/jpgforwarddct.h"
-#include "Graphics/JPEGsource/jpgoutputstream.h"
 #include "Graphics/JPEGsource/jpgzigzag.h"
 #include "Graphics/graphicsexceptions.h"
 
@@ -67,8 +67,7 @@ void JpegEncoderComponent::BuildDataUnits(JpegEncoder& encoder, std::uint32_t ma
   const std::size_t planeOffset =
       static_cast<std::size_t>(samples - reinterpret_cast<std::uint8_t*>(dataUnits.get()));
   std::vector<std::uint8_t> staging;  // a plane row the unit row would overwrite before use
-  const std::uint32_t step = 25600 / dataUnitRows;
-  std::uint32_t accumulator = 0;
+  ProgressMeter meter(encoder, dataUnitRows);
 
   SampleBlock block;
   for (std::uint32_t i = 0; i < dataUnitRows; ++i) {
@@ -97,10 +96,9 @@ void JpegEncoderComponent::BuildDataUnits(JpegEncoder& encoder, std::uint32_t ma
       }
       TransformBlock(block, i, j);
     }
-    accumulator += step;
-    encoder.ReportProgress(accumulator >> 8);
+    meter.Step();
   }
-  encoder.ReportProgress(100);
+  meter.Finish();
   samples = nullptr;  // the plane's memory now holds the data units
 }
 
@@ -110,18 +108,6 @@ void JpegEncoderComponent::TransformBlock(const std::uint8_t (&block)[64], std::
   ForwardDct(block, *quantizationTable, natural);
   std::int16_t* unit = DataUnit(row, column);
   for (std::uint32_t k = 0; k < kDataUnitSize; ++k) unit[k] = natural[ZigzagOrder[k]];
-}
-
-void JpegEncoderComponent::ResetEobRun() {
-  eobRun = 0;
-  eobRunStartRow = dataUnitRows * dataUnitColumns;
-  eobRunStartColumn = dataUnitRows * dataUnitColumns;
-  eobRunStartIndex = 64;
-}
-
-void JpegEncoderComponent::EncodeDcRefineBlock(std::uint32_t row, std::uint32_t column,
-                                               std::int32_t al) {
-  outputStream->OutputBits((DataUnit(row, column)[0] >> al) & 1, 1);
 }
 
 }  // namespace Quorvante

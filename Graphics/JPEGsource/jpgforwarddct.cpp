@@ -1,19 +1,14 @@
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 
-#include <cmath>
-
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
 
 namespace Quorvante {
 
 namespace {
 
 // The eight-point butterfly on sums and differences already formed: 5 multiplications. T is
-// double, or a pair of doubles in one SSE2 register, which gets the same IEEE operations lane
-// by lane. Every operation is rounded to double in the order written (contraction is off in
-// the build), so both give the same bits.
+// a vector of doubles, which gets the IEEE operations of a double lane by lane. Every operation
+// is rounded to double in the order written (contraction is off in the build).
 template <class T>
 inline void Butterfly(T s07, T s16, T s25, T s34, T d07, T d16, T d25, T d34, T* out, int stride) {
   const T c4 = T{} + ForwardDctConstants::C4;
@@ -45,14 +40,6 @@ inline void Butterfly(T s07, T s16, T s25, T s34, T d07, T d16, T d25, T d34, T*
   out[5 * stride] = q2 + k6m;
   out[3 * stride] = q2 - k6m;
 }
-
-// Half away from zero: w + 0.5 or w - 0.5, truncated, taking the sign without a branch
-// (-0.0 gives 0 either way); the low 16 bits are stored.
-inline std::int16_t RoundQuotient(double w) {
-  return static_cast<std::int16_t>(static_cast<std::int32_t>(w + std::copysign(0.5, w)));
-}
-
-#if defined(__SSE2__)
 
 // Two columns (or rows) per register. Column pass: lane pair p holds columns 2p and 2p + 1.
 // Row pass: lane pair q holds rows 2q and 2q + 1.
@@ -123,39 +110,11 @@ void ForwardDctSse2(const SampleBlock& block, const JpegQuantizationTable& quant
   }
 }
 
-#endif
-
 }  // namespace
-
-void ForwardDctScalar(const SampleBlock& block, const JpegQuantizationTable& quantizationTable,
-                      std::int16_t* dataUnit) {
-  double t[64];  // t[8 * v + x]: column pass output
-  for (int x = 0; x < 8; ++x) {
-    const std::uint8_t* column = block + x;
-    const int x0 = column[0], x1 = column[8], x2 = column[16], x3 = column[24];
-    const int x4 = column[32], x5 = column[40], x6 = column[48], x7 = column[56];
-    // The level shift of two samples of 128 goes into each sum, in integers.
-    Butterfly<double>(x0 + x7 - 256, x1 + x6 - 256, x2 + x5 - 256, x3 + x4 - 256, x0 - x7, x1 - x6,
-                      x2 - x5, x3 - x4, t + x, 8);
-  }
-  double r[64];  // r[8 * v + u]: row pass output
-  for (int v = 0; v < 8; ++v) {
-    const double* row = t + 8 * v;
-    Butterfly<double>(row[0] + row[7], row[1] + row[6], row[2] + row[5], row[3] + row[4],
-                      row[0] - row[7], row[1] - row[6], row[2] - row[5], row[3] - row[4], r + 8 * v,
-                      1);
-  }
-  const double* reciprocals = quantizationTable.scaledReciprocals;
-  for (int i = 0; i < 64; ++i) dataUnit[i] = RoundQuotient(r[i] * reciprocals[i]);
-}
 
 void ForwardDct(const SampleBlock& block, const JpegQuantizationTable& quantizationTable,
                 std::int16_t* dataUnit) {
-#if defined(__SSE2__)
   ForwardDctSse2(block, quantizationTable, dataUnit);
-#else
-  ForwardDctScalar(block, quantizationTable, dataUnit);
-#endif
 }
 
 }  // namespace Quorvante
