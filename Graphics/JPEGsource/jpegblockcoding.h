@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Graphics/JPEGsource/jpegsegments.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 #include "Graphics/JPEGsource/jpghuffmantable.h"
 #include "Graphics/JPEGsource/jpgoutputstream.h"
@@ -73,38 +74,10 @@ inline std::uint32_t LowestBit(std::uint64_t mask) {
   return static_cast<std::uint32_t>(__builtin_ctzll(mask));
 }
 
-// Bits of the output pass waiting for the stream: codes and appended bits of a data unit go
-// to the stream in pieces of up to 16 bits rather than one call per code. The bits in the
-// file are the same; the handlers drain it after every data unit, so between data units the
-// stream holds everything.
-class BitGatherer {
- public:
-  // value holds count bits (0 to 16), right-aligned.
-  void Put(JpegOutputStream& stream, std::uint32_t value, std::uint32_t count) {
-    if (pendingCount + count > 32) Drain(stream);
-    pending = pending << count | value;
-    pendingCount += count;
-  }
-  void Drain(JpegOutputStream& stream) {
-    while (pendingCount > 16) {
-      pendingCount -= 16;
-      stream.OutputBits(static_cast<std::int32_t>(pending >> pendingCount & 0xFFFF), 16);
-    }
-    if (pendingCount != 0) {
-      stream.OutputBits(static_cast<std::int32_t>(pending & 0xFFFF), pendingCount);
-    }
-    pending = 0;
-    pendingCount = 0;
-  }
-
- private:
-  std::uint64_t pending = 0;
-  std::uint32_t pendingCount = 0;
-};
-
 // Symbol handlers. Dc codes a DC difference category with its appended bits; Ac codes an AC
-// symbol with its appended bits, or, for symbol -1, raw bits without a code. EndUnit ends
-// the coding of one data unit (or of an end-of-band run).
+// symbol with its appended bits, or, for symbol -1, raw bits without a code. RestartPoint
+// closes the entropy-coded data and writes marker RSTn in the output pass; Finish hands the
+// output pass's last bits to the stream.
 struct CountingHandlers {
   static constexpr bool kOutputPass = false;
   void Dc(ScanComponent& c, std::uint32_t size, std::int32_t) {
@@ -113,36 +86,48 @@ struct CountingHandlers {
   void Ac(ScanComponent& c, std::int32_t symbol, std::int32_t, std::uint32_t) {
     if (symbol >= 0) c.acTable->CountSymbol(static_cast<std::uint8_t>(symbol));
   }
-  void EndUnit() {}
+  void RestartPoint(std::uint32_t) {}
+  void Finish() {}
 };
 
 class WritingHandlers {
  public:
   static constexpr bool kOutputPass = true;
-  explicit WritingHandlers(JpegOutputStream& output) : stream(output) {}
+  explicit WritingHandlers(JpegOutputStream& output) : stream(output), writer(output) {}
 
   void Dc(ScanComponent& c, std::uint32_t size, std::int32_t bits) {
-    PutCode(*c.dcTable, size);
-    if (size != 0) gatherer.Put(stream, LowBits(bits, size), size);
+    PutCode(*c.dcTable, size, LowBits(bits, size), size);
   }
   void Ac(ScanComponent& c, std::int32_t symbol, std::int32_t bits, std::uint32_t count) {
-    if (symbol >= 0) PutCode(*c.acTable, static_cast<std::uint32_t>(symbol));
-    if (count != 0) gatherer.Put(stream, LowBits(bits, count), count);
+    if (symbol >= 0) {
+      PutCode(*c.acTable, static_cast<std::uint32_t>(symbol), LowBits(bits, count), count);
+    } else {
+      writer.Put(LowBits(bits, count), count);
+    }
   }
-  void EndUnit() { gatherer.Drain(stream); }
+  void RestartPoint(std::uint32_t marker) {
+    writer.Store();
+    stream.ExitBitMode();
+    WriteRestartMarker(stream, marker);
+    stream.EnterBitMode(8);
+    writer.Load();
+  }
+  void Finish() { writer.Store(); }
 
  private:
-  void PutCode(const JpegHuffmanTable& table, std::uint32_t symbol) {
+  // The symbol's code followed by count appended bits, in one piece of at most 32 bits.
+  void PutCode(const JpegHuffmanTable& table, std::uint32_t symbol, std::uint32_t appended,
+               std::uint32_t count) {
     std::uint16_t code;
     std::uint8_t length;
     table.Lookup(static_cast<std::uint8_t>(symbol), code, length);
     // The statistics pass counted every symbol the output pass codes.
     QUORVANTE_ASSERT(length != 0, "jpeg\\jpghuffmantable");
-    gatherer.Put(stream, code, length);
+    writer.Put(static_cast<std::uint32_t>(code) << count | appended, length + count);
   }
 
   JpegOutputStream& stream;
-  BitGatherer gatherer;
+  JpegOutputStream::BitWriter writer;
 };
 
 // Block coders: Code(component, row, column, handlers) codes one data unit; CloseRun codes an

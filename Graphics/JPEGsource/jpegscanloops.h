@@ -118,6 +118,7 @@ class ScanPassRunner {
     Coder writer = coder;
     WritingHandlers writing(stream);
     CodeBlocks(writer, writing);
+    writing.Finish();
     stream.ExitBitMode();
   }
 
@@ -160,7 +161,6 @@ class ScanPassRunner {
           for (std::uint32_t y = 0; y < v; ++y) {
             for (std::uint32_t x = 0; x < h; ++x) {
               coder.Code(c, v * mcuRow + y, h * mcuColumn + x, handlers);
-              handlers.EndUnit();
             }
           }
         }
@@ -177,24 +177,16 @@ class ScanPassRunner {
       for (std::uint32_t column = 0; column < c.component->ScanColumns(); ++column) {
         if (restarts.Due()) PassRestartPoint(coder, handlers, restarts);
         coder.Code(c, row, column, handlers);
-        handlers.EndUnit();
       }
       meter.Step();
     }
     coder.CloseRun(c, handlers);
-    handlers.EndUnit();
   }
 
   template <class Coder, class Handlers>
   void PassRestartPoint(Coder& coder, Handlers& handlers, RestartPoints& restarts) {
     coder.CloseRun(scanComponents[0], handlers);
-    handlers.EndUnit();
-    const std::uint32_t marker = restarts.NextMarker();
-    if (Handlers::kOutputPass) {
-      stream.ExitBitMode();
-      WriteRestartMarker(stream, marker);
-      stream.EnterBitMode(8);
-    }
+    handlers.RestartPoint(restarts.NextMarker());
     for (std::uint32_t i = 0; i < count; ++i) scanComponents[i].lastDcValue = 0;
   }
 

@@ -268,29 +268,62 @@ TEST(AcRefinePass, PointTransformOfRefinedValues) {
 namespace rasqet::test {
 namespace {
 
-// Gathered bits reach the stream exactly as one call per code would have written them,
-// stuffing after 0xFF included.
-TEST(BitGatherer, WritesTheSameBitsAsSingleCalls) {
-  Quorvante::MemoryOutputStream direct(64), gathered(64);
-  direct.EnterBitMode(8);
-  gathered.EnterBitMode(8);
-  Quorvante::BitGatherer gatherer;
-  std::uint32_t state = 12345;
-  for (int i = 0; i < 5000; ++i) {
-    state = state * 1103515245u + 12345u;
-    const std::uint32_t count = 1 + (state >> 8) % 16;
-    // Mostly ones, so that many completed bytes are 0xFF.
-    const std::uint32_t value =
-        ((state >> 12) | ((state & 3) ? 0xFFFFu : 0u)) & ((1u << count) - 1);
-    direct.OutputBits(static_cast<std::int32_t>(value), count);
-    gatherer.Put(gathered, value, count);
-    if (state % 7 == 0) gatherer.Drain(gathered);
+// The accumulating writer leaves the stream exactly as one OutputBits call per piece would,
+// stuffing after 0xFF and the points where a small buffer is flushed included, whether it
+// gives the stream back between pieces or not.
+TEST(BitWriter, WritesTheSameBitsAsSingleCalls) {
+  for (const std::int32_t bufferSize : {2, 9, 64, 4096}) {
+    Quorvante::MemoryOutputStream direct(bufferSize), accumulated(bufferSize);
+    direct.EnterBitMode(8);
+    accumulated.EnterBitMode(8);
+    Quorvante::JpegOutputStream::BitWriter writer(accumulated);
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+      state = state * 1103515245u + 12345u;
+      const std::uint32_t count = 1 + (state >> 8) % 16;
+      // Mostly ones at first, so that many completed bytes are 0xFF; then mostly mixed
+      // words, which take the fast path.
+      const std::uint32_t ones = (i < 10000 && (state & 3) != 0) ? 0xFFFFu : 0u;
+      const std::uint32_t value = ((state >> 12) | ones) & ((1u << count) - 1);
+      direct.OutputBits(static_cast<std::int32_t>(value), count);
+      writer.Put(value, count);
+      if (state % 7 == 0) {
+        writer.Store();
+        ASSERT_EQ(accumulated.Bytes(), direct.Bytes()) << bufferSize << " piece " << i;
+        ASSERT_EQ(accumulated.BitPosition(), direct.BitPosition());
+        ASSERT_EQ(accumulated.PendingByte(), direct.PendingByte());
+        ASSERT_EQ(accumulated.FlushCount(), direct.FlushCount());
+        writer.Load();
+      }
+    }
+    writer.Store();
+    direct.ExitBitMode();
+    accumulated.ExitBitMode();
+    EXPECT_EQ(accumulated.Bytes(), direct.Bytes()) << bufferSize;
+    EXPECT_EQ(accumulated.FlushCount(), direct.FlushCount()) << bufferSize;
+    EXPECT_GT(direct.Bytes().size(), 20000u);
   }
-  gatherer.Drain(gathered);
+}
+
+// Pieces of up to 32 bits: a code and its appended bits in one call.
+TEST(BitWriter, LongPiecesSplitAcrossWords) {
+  Quorvante::MemoryOutputStream direct, accumulated;
+  direct.EnterBitMode(8);
+  accumulated.EnterBitMode(8);
+  Quorvante::JpegOutputStream::BitWriter writer(accumulated);
+  std::uint32_t state = 99;
+  for (int i = 0; i < 3000; ++i) {
+    state = state * 1103515245u + 12345u;
+    const std::uint32_t count = 17 + state % 16;
+    const std::uint32_t value = (state ^ (state << 7)) & ((count == 32 ? 0u : 1u << count) - 1);
+    direct.OutputBits(static_cast<std::int32_t>(value >> 16), count - 16);
+    direct.OutputBits(static_cast<std::int32_t>(value & 0xFFFF), 16);
+    writer.Put(value, count);
+  }
+  writer.Store();
   direct.ExitBitMode();
-  gathered.ExitBitMode();
-  EXPECT_EQ(gathered.Bytes(), direct.Bytes());
-  EXPECT_GT(direct.Bytes().size(), 5000u);
+  accumulated.ExitBitMode();
+  EXPECT_EQ(accumulated.Bytes(), direct.Bytes());
 }
 
 }  // namespace
