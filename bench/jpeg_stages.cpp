@@ -1,13 +1,15 @@
 // Where the JPEG encoder's time goes: encodes a PPM/PGM file RUNS times into a stream that
 // discards the bytes, timing the stages through the encoder's own progress reports, and
-// prints the median of each stage in milliseconds.
+// prints the median of each stage in milliseconds of processor time (the process's own, so
+// that other programs on a busy machine move the figures less than they move wall time).
 //   jpeg_stages RUNS INPUT [rasqet-encode JPEG options]
 //
 // Stages: "colour" the colour conversion (grayscale: conversion and transform together),
 // "dct" the averaging and transform of every component, "statistics" the counting half of
 // every scan pass (progress 0 to 50), "coding" the writing half (50 to 100).
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,7 +22,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Processor time of the process in seconds.
+double ProcessSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // A stream that keeps only a count of the bytes, so the bench measures no disk.
 class DiscardingStream : public Quorvante::JpegOutputStream {
@@ -44,12 +51,12 @@ struct Timing {
   std::uint32_t preparationPasses = 4;
   std::uint32_t pass = 0;
   Stage stage = kColour;
-  Clock::time_point since;
+  double since = 0;
   double seconds[kStageCount] = {};
 
   void Switch(Stage next) {
-    const Clock::time_point now = Clock::now();
-    seconds[stage] += std::chrono::duration<double>(now - since).count();
+    const double now = ProcessSeconds();
+    seconds[stage] += now - since;
     since = now;
     stage = next;
   }
@@ -106,15 +113,14 @@ int main(int argc, char** argv) {
     timing.preparationPasses = options.grayscale ? 1 : 4;
     encoder.SetProgressFunction(Record, reinterpret_cast<std::uintptr_t>(&timing));
     DiscardingStream stream;
-    const Clock::time_point start = Clock::now();
+    const double start = ProcessSeconds();
     timing.since = start;
     encoder.WriteImage(stream, image);
     stream.FlushBuffer();
     timing.Switch(kColour);
     bytes = stream.bytes;
     for (int s = 0; s < kStageCount; ++s) samples[s].push_back(timing.seconds[s] * 1e3);
-    samples[kStageCount].push_back(std::chrono::duration<double>(Clock::now() - start).count() *
-                                   1e3);
+    samples[kStageCount].push_back((ProcessSeconds() - start) * 1e3);
   }
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());

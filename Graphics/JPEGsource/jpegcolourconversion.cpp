@@ -142,7 +142,7 @@ void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncode
           }
         }
       }
-      y.TransformBlock(block, i, j);
+      y.TransformBlock(block, 8, i, j);
     }
     meter.Step();
   }

@@ -6,7 +6,6 @@
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegprogressmeter.h"
 #include "Graphics/JPEGsource/jpgforwarddct.h"
-#include "Graphics/JPEGsource/jpgzigzag.h"
 #include "Graphics/graphicsexceptions.h"
 
 namespace Quorvante {
@@ -79,7 +78,7 @@ void JpegEncoderComponent::BuildDataUnits(JpegEncoder& encoder, std::uint32_t ma
     for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
       const std::uint8_t* origin = planeRow + 8 * hRatio * j;
       if (divisor == 1) {
-        for (std::uint32_t r = 0; r < 8; ++r) std::memcpy(block + 8 * r, origin + r * stride, 8);
+        TransformBlock(origin, stride, i, j);
       } else {
         // Average each vRatio x hRatio group of samples, truncating.
         for (std::uint32_t r = 0; r < 8; ++r) {
@@ -93,8 +92,8 @@ void JpegEncoderComponent::BuildDataUnits(JpegEncoder& encoder, std::uint32_t ma
             block[8 * r + c] = static_cast<std::uint8_t>(sum / divisor);
           }
         }
+        TransformBlock(block, 8, i, j);
       }
-      TransformBlock(block, i, j);
     }
     meter.Step();
   }
@@ -102,12 +101,9 @@ void JpegEncoderComponent::BuildDataUnits(JpegEncoder& encoder, std::uint32_t ma
   samples = nullptr;  // the plane's memory now holds the data units
 }
 
-void JpegEncoderComponent::TransformBlock(const std::uint8_t (&block)[64], std::uint32_t row,
-                                          std::uint32_t column) {
-  std::int16_t natural[kDataUnitSize];
-  ForwardDct(block, *quantizationTable, natural);
-  std::int16_t* unit = DataUnit(row, column);
-  for (std::uint32_t k = 0; k < kDataUnitSize; ++k) unit[k] = natural[ZigzagOrder[k]];
+void JpegEncoderComponent::TransformBlock(const std::uint8_t* block, std::size_t stride,
+                                          std::uint32_t row, std::uint32_t column) {
+  ForwardDct(block, stride, *quantizationTable, DataUnit(row, column));
 }
 
 }  // namespace Quorvante

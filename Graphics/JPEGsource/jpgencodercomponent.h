@@ -3,6 +3,7 @@
 #ifndef QUORVANTE_JPGENCODERCOMPONENT_H
 #define QUORVANTE_JPGENCODERCOMPONENT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -59,8 +60,10 @@ class JpegEncoderComponent {
     scanRows = rows;
     scanColumns = columns;
   }
-  // Transforms one block into the data unit at row, column.
-  void TransformBlock(const std::uint8_t (&block)[64], std::uint32_t row, std::uint32_t column);
+  // Transforms the 8 x 8 block at block (rows stride bytes apart) into the data unit at row,
+  // column.
+  void TransformBlock(const std::uint8_t* block, std::size_t stride, std::uint32_t row,
+                      std::uint32_t column);
 
   // The data unit at row, column, in zigzag order.
   std::int16_t* DataUnit(std::uint32_t row, std::uint32_t column) {

@@ -2,54 +2,23 @@
 
 #include <emmintrin.h>
 
+#include "Graphics/JPEGsource/jpgdctbutterfly.h"
+#include "Graphics/JPEGsource/jpgquantizationtable.h"
+#include "Graphics/JPEGsource/jpgzigzag.h"
+
 namespace Quorvante {
 
-namespace {
-
-// The eight-point butterfly on sums and differences already formed: 5 multiplications. T is
-// a vector of doubles, which gets the IEEE operations of a double lane by lane. Every operation
-// is rounded to double in the order written (contraction is off in the build).
-template <class T>
-inline void Butterfly(T s07, T s16, T s25, T s34, T d07, T d16, T d25, T d34, T* out, int stride) {
-  const T c4 = T{} + ForwardDctConstants::C4;
-  const T k2 = T{} + ForwardDctConstants::K2;
-  const T k6 = T{} + ForwardDctConstants::K6;
-  const T e0 = s07 + s34;
-  const T e1 = s16 + s25;
-  const T e2 = s16 - s25;
-  const T e3 = s07 - s34;
-  out[0 * stride] = e0 + e1;
-  out[4 * stride] = e0 - e1;
-  const T z = c4 * (e2 + e3);
-  out[2 * stride] = z + e3;
-  out[6 * stride] = e3 - z;
-
-  const T o0 = d34 + d25;
-  const T o1 = d25 + d16;
-  const T o2 = d16 + d07;
-  const T a = c4 * (o0 + o2);
-  const T b = c4 * o1;
-  const T p = a + o2;
-  const T m = a - o2;
-  const T q1 = b + d07;
-  const T q2 = d07 - b;
-  const T k2p = k2 * p;  // each used twice
-  const T k6m = k6 * m;
-  out[1 * stride] = k2p + q1;
-  out[7 * stride] = q1 - k2p;
-  out[5 * stride] = q2 + k6m;
-  out[3 * stride] = q2 - k6m;
-}
+namespace forward_dct_paths {
 
 // Two columns (or rows) per register. Column pass: lane pair p holds columns 2p and 2p + 1.
 // Row pass: lane pair q holds rows 2q and 2q + 1.
-void ForwardDctSse2(const SampleBlock& block, const JpegQuantizationTable& quantizationTable,
-                    std::int16_t* dataUnit) {
+void Sse2(const std::uint8_t* samples, std::size_t stride,
+          const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
   const __m128i zero = _mm_setzero_si128();
   __m128i x[8];  // row k of the block as eight 16-bit samples
   for (int k = 0; k < 8; ++k)
-    x[k] =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + 8 * k)), zero);
+    x[k] = _mm_unpacklo_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k)), zero);
   // The level shift of two samples of 128 goes into each sum, in integers.
   const __m128i shift = _mm_set1_epi16(256);
   const __m128i sums[8] = {
@@ -94,6 +63,7 @@ void ForwardDctSse2(const SampleBlock& block, const JpegQuantizationTable& quant
   const double* reciprocals = quantizationTable.scaledReciprocals;
   const __m128d signBit = _mm_set1_pd(-0.0);
   const __m128d half = _mm_set1_pd(0.5);
+  alignas(16) std::int16_t natural[64];
   for (int v = 0; v < 8; ++v) {
     const int q = v / 2;
     __m128i rounded[4];
@@ -106,15 +76,21 @@ void ForwardDctSse2(const SampleBlock& block, const JpegQuantizationTable& quant
     }
     const __m128i row = _mm_packs_epi32(_mm_unpacklo_epi64(rounded[0], rounded[1]),
                                         _mm_unpacklo_epi64(rounded[2], rounded[3]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dataUnit + 8 * v), row);
+    _mm_store_si128(reinterpret_cast<__m128i*>(natural + 8 * v), row);
   }
+  for (int k = 0; k < 64; ++k) dataUnit[k] = natural[ZigzagOrder[k]];
 }
 
-}  // namespace
+}  // namespace forward_dct_paths
 
-void ForwardDct(const SampleBlock& block, const JpegQuantizationTable& quantizationTable,
-                std::int16_t* dataUnit) {
-  ForwardDctSse2(block, quantizationTable, dataUnit);
+void ForwardDct(const std::uint8_t* samples, std::size_t stride,
+                const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
+#if QUORVANTE_AVX_PATHS
+  static const auto transform = UseAvx() ? forward_dct_paths::Avx : forward_dct_paths::Sse2;
+  transform(samples, stride, quantizationTable, dataUnit);
+#else
+  forward_dct_paths::Sse2(samples, stride, quantizationTable, dataUnit);
+#endif
 }
 
 }  // namespace Quorvante

@@ -8,9 +8,21 @@
 
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/JPEGsource/jpgquantizationtable.h"
+#include "Graphics/JPEGsource/jpgzigzag.h"
 
 namespace Quorvante {
 namespace {
+
+using DctPath = void (*)(const std::uint8_t*, std::size_t, const JpegQuantizationTable&,
+                         std::int16_t*);
+
+// The transform's coefficients back in natural order (the encoder keeps them in zigzag order).
+void NaturalDct(const SampleBlock& block, const JpegQuantizationTable& table, std::int16_t* out,
+                DctPath path = ForwardDct) {
+  std::int16_t zigzag[64];
+  path(block, 8, table, zigzag);
+  for (int k = 0; k < 64; ++k) out[ZigzagOrder[k]] = zigzag[k];
+}
 
 JpegQuantizationTable UniformTable(std::uint16_t dc, std::uint16_t ac) {
   JpegQuantizationTable table;
@@ -27,7 +39,7 @@ std::vector<std::int16_t> Transform(const std::function<int(int, int)>& sample,
     for (int c = 0; c < 8; ++c) block[8 * r + c] = static_cast<std::uint8_t>(sample(r, c));
   }
   std::vector<std::int16_t> dataUnit(64, 0x5555);
-  ForwardDct(block, table, dataUnit.data());
+  NaturalDct(block, table, dataUnit.data());
   return dataUnit;
 }
 
@@ -133,6 +145,12 @@ TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
   tables[1].LoadChrominanceValues(100);
   tables[2].LoadLuminanceValues(20);
   for (auto& table : tables) table.BuildScaledReciprocals();
+  // Every version this build and processor can run, and the one the encoder picks.
+  std::vector<std::pair<const char*, DctPath>> paths = {{"chosen", ForwardDct},
+                                                        {"SSE2", forward_dct_paths::Sse2}};
+#if QUORVANTE_AVX_PATHS
+  if (UseAvx()) paths.push_back({"AVX", forward_dct_paths::Avx});
+#endif
   for (int n = 0; n < 30000; ++n) {
     SampleBlock block;
     for (int i = 0; i < 64; ++i) {
@@ -142,11 +160,14 @@ TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
                                                         : (i * 4 + noise % 5) % 256);
     }
     const JpegQuantizationTable& table = tables[n % 3];
-    std::int16_t expected[64], actual[64];
+    std::int16_t expected[64];
     PlainForwardDct(block, table.scaledReciprocals, expected);
-    ForwardDct(block, table, actual);
-    for (int i = 0; i < 64; ++i) {
-      ASSERT_EQ(actual[i], expected[i]) << "block " << n << " index " << i;
+    for (const auto& [name, path] : paths) {
+      std::int16_t actual[64];
+      NaturalDct(block, table, actual, path);
+      for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(actual[i], expected[i]) << name << " block " << n << " index " << i;
+      }
     }
   }
 }
@@ -191,7 +212,7 @@ TEST(ForwardDct, AgreesWithTheDefinitionOverManyBlocks) {
                                          : n % 3 == 1 ? quality100
                                                       : quality10;
     std::int16_t out[64];
-    ForwardDct(block, table, out);
+    NaturalDct(block, table, out);
     for (int i = 0; i < 64; ++i) {
       const long double quotient = ReferenceQuotient(block, i % 8, i / 8, table.values[i]);
       const long double magnitude = std::fabs(quotient);
