@@ -1,5 +1,7 @@
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <vector>
 
@@ -9,6 +11,66 @@
 #include "Graphics/graphicsexceptions.h"
 
 namespace Quorvante {
+
+namespace {
+
+// log2 of a power of two up to 8, else -1.
+int ShiftOf(std::uint32_t divisor) {
+  return divisor == 2 ? 1 : divisor == 4 ? 2 : divisor == 8 ? 3 : -1;
+}
+
+// Averages each vRatio x hRatio group of samples of the plane at origin into block,
+// truncating. Groups one or two samples wide whose size is a power of two are summed eight
+// at a time in 16 bits (at most 8 x 255) and shifted; the rest is divided one by one.
+void AverageGroups(const std::uint8_t* origin, std::size_t stride, std::uint32_t hRatio,
+                   std::uint32_t vRatio, SampleBlock& block) {
+  const int shift = ShiftOf(hRatio * vRatio);
+  if (hRatio <= 2 && shift > 0) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    for (std::uint32_t r = 0; r < 8; ++r) {
+      const std::uint8_t* groupRow = origin + vRatio * r * stride;
+      __m128i left = zero;  // 16-bit column sums of the first eight source columns
+      __m128i right = zero;
+      for (std::uint32_t y = 0; y < vRatio; ++y) {
+        const std::uint8_t* s = groupRow + y * stride;
+        if (hRatio == 1) {
+          const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+          left = _mm_add_epi16(left, _mm_unpacklo_epi8(row, zero));
+        } else {
+          const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+          left = _mm_add_epi16(left, _mm_unpacklo_epi8(row, zero));
+          right = _mm_add_epi16(right, _mm_unpackhi_epi8(row, zero));
+        }
+      }
+      __m128i words;
+      if (hRatio == 1) {
+        words = _mm_srl_epi16(left, count);
+      } else {
+        // Neighbouring columns summed in pairs, in 32 bits.
+        words = _mm_packs_epi32(_mm_sra_epi32(_mm_madd_epi16(left, ones), count),
+                                _mm_sra_epi32(_mm_madd_epi16(right, ones), count));
+      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(block + 8 * r), _mm_packus_epi16(words, words));
+    }
+    return;
+  }
+  const std::uint32_t divisor = hRatio * vRatio;
+  for (std::uint32_t r = 0; r < 8; ++r) {
+    const std::uint8_t* groupRow = origin + vRatio * r * stride;
+    for (std::uint32_t c = 0; c < 8; ++c) {
+      std::uint32_t sum = 0;
+      for (std::uint32_t y = 0; y < vRatio; ++y) {
+        const std::uint8_t* s = groupRow + y * stride + hRatio * c;
+        for (std::uint32_t x = 0; x < hRatio; ++x) sum += s[x];
+      }
+      block[8 * r + c] = static_cast<std::uint8_t>(sum / divisor);
+    }
+  }
+}
+
+}  // namespace
 
 void JpegEncoderComponent::SetHorizontalFrequency(std::uint32_t value) {
   QUORVANTE_ASSERT(value <= JPEGMAXSAMPLINGFREQUENCY && value >= JPEGMINSAMPLINGFREQUENCY,
@@ -80,18 +142,7 @@ void JpegEncoderComponent::BuildDataUnits(JpegEncoder& encoder, std::uint32_t ma
       if (divisor == 1) {
         TransformBlock(origin, stride, i, j);
       } else {
-        // Average each vRatio x hRatio group of samples, truncating.
-        for (std::uint32_t r = 0; r < 8; ++r) {
-          const std::uint8_t* groupRow = origin + vRatio * r * stride;
-          for (std::uint32_t c = 0; c < 8; ++c) {
-            std::uint32_t sum = 0;
-            for (std::uint32_t y = 0; y < vRatio; ++y) {
-              const std::uint8_t* s = groupRow + y * stride + hRatio * c;
-              for (std::uint32_t x = 0; x < hRatio; ++x) sum += s[x];
-            }
-            block[8 * r + c] = static_cast<std::uint8_t>(sum / divisor);
-          }
-        }
+        AverageGroups(origin, stride, hRatio, vRatio, block);
         TransformBlock(block, 8, i, j);
       }
     }
