@@ -64,7 +64,42 @@ std::uint32_t ConvertRowInGroups(const Pixel* pixels, std::uint32_t width, std::
   return column;
 }
 
+// Converts image row row into columns samples of each plane, padding with the row's last
+// pixel.
+void ConvertImageRow(const RasterImage& image, std::uint32_t row, std::size_t columns,
+                     std::uint8_t* yRow, std::uint8_t* cbRow, std::uint8_t* crRow) {
+  const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
+  const Pixel* pixel = image.Pixels() + static_cast<std::size_t>(row) * width;
+  for (std::uint32_t column = ConvertRowInGroups(pixel, width, yRow, cbRow, crRow); column < width;
+       ++column) {
+    const Pixel p = pixel[column];
+    const std::uint8_t red = PixelRed(p);
+    const std::uint8_t green = PixelGreen(p);
+    const std::uint8_t blue = PixelBlue(p);
+    yRow[column] = RgbToY(red, green, blue);
+    cbRow[column] = RgbToCb(red, green, blue);
+    crRow[column] = RgbToCr(red, green, blue);
+  }
+  const std::size_t padding = columns - width;
+  std::memset(yRow + width, yRow[width - 1], padding);
+  std::memset(cbRow + width, cbRow[width - 1], padding);
+  std::memset(crRow + width, crRow[width - 1], padding);
+}
+
 }  // namespace
+
+void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::uint32_t rowCount,
+                       JpegEncoderComponent& y, JpegEncoderComponent& cb,
+                       JpegEncoderComponent& cr) {
+  const std::uint32_t last = static_cast<std::uint32_t>(image.Height()) - 1;
+  const std::size_t columns = y.SampleColumns();
+  for (std::uint32_t r = 0; r < rowCount; ++r) {
+    // Rows below the image repeat its last row.
+    const std::uint32_t row = firstRow + r < last ? firstRow + r : last;
+    ConvertImageRow(image, row, columns, y.Samples() + r * columns, cb.Samples() + r * columns,
+                    cr.Samples() + r * columns);
+  }
+}
 
 void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t maxH,
                    std::uint32_t maxV, JpegEncoderComponent& y, JpegEncoderComponent& cb,
@@ -80,25 +115,8 @@ void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t
   const std::uint32_t rows = y.SampleRows();
 
   for (std::uint32_t row = 0; row < height; ++row) {
-    const Pixel* pixel = image.Pixels() + static_cast<std::size_t>(row) * width;
-    std::uint8_t* yRow = y.Samples() + row * columns;
-    std::uint8_t* cbRow = cb.Samples() + row * columns;
-    std::uint8_t* crRow = cr.Samples() + row * columns;
-    for (std::uint32_t column = ConvertRowInGroups(pixel, width, yRow, cbRow, crRow);
-         column < width; ++column) {
-      const Pixel p = pixel[column];
-      const std::uint8_t red = PixelRed(p);
-      const std::uint8_t green = PixelGreen(p);
-      const std::uint8_t blue = PixelBlue(p);
-      yRow[column] = RgbToY(red, green, blue);
-      cbRow[column] = RgbToCb(red, green, blue);
-      crRow[column] = RgbToCr(red, green, blue);
-    }
-    // Pad to whole MCUs with the row's last pixel.
-    const std::size_t padding = columns - width;
-    std::memset(yRow + width, yRow[width - 1], padding);
-    std::memset(cbRow + width, cbRow[width - 1], padding);
-    std::memset(crRow + width, crRow[width - 1], padding);
+    ConvertImageRow(image, row, columns, y.Samples() + row * columns, cb.Samples() + row * columns,
+                    cr.Samples() + row * columns);
     meter.Step();
   }
 

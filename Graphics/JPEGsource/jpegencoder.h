@@ -86,6 +86,8 @@ class JpegEncoder : public ImageEncoder {
   // The scans of the two modes, each pass coded by the runner (jpegsequentialscan.cpp and
   // jpegprogressivescan.cpp).
   void WriteSequentialBody(JpegOutputStream& stream, const RasterImage& image);
+  bool CodesByMcuRows() const;
+  class McuRowCoding;
   void WriteProgressiveBody(JpegOutputStream& stream, const RasterImage& image);
 
   std::array<JpegQuantizationTable, 4> quantizationTables;

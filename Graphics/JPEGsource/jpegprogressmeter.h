@@ -10,31 +10,43 @@
 
 namespace Quorvante {
 
-class ProgressMeter {
+// The values alone: steps (at least 1) steps from fromPercent to fromPercent + spanPercent.
+class ProgressSteps {
  public:
-  // steps (at least 1) steps from fromPercent to fromPercent + spanPercent.
-  ProgressMeter(JpegEncoder& encoder, std::uint32_t steps, std::uint32_t fromPercent = 0,
-                std::uint32_t spanPercent = 100)
-      : target(encoder),
-        position(fromPercent << kFractionBits),
+  ProgressSteps(std::uint32_t steps, std::uint32_t fromPercent, std::uint32_t spanPercent)
+      : position(fromPercent << kFractionBits),
         step((spanPercent << kFractionBits) / steps),
         endPercent(fromPercent + spanPercent) {}
 
-  // Reports the position after one more step.
-  void Step() {
+  // The position after one more step.
+  std::uint32_t Next() {
     position += step;
-    target.ReportProgress(position >> kFractionBits);
+    return position >> kFractionBits;
   }
-  // Reports the end of the span, which the steps may fall short of by rounding.
-  void Finish() { target.ReportProgress(endPercent); }
+  // The end of the span, which the steps may fall short of by rounding.
+  std::uint32_t End() const { return endPercent; }
 
  private:
   static constexpr std::uint32_t kFractionBits = 8;
 
-  JpegEncoder& target;
   std::uint32_t position;
   std::uint32_t step;
   std::uint32_t endPercent;
+};
+
+// The values reported to the encoder as the pass goes.
+class ProgressMeter {
+ public:
+  ProgressMeter(JpegEncoder& encoder, std::uint32_t steps, std::uint32_t fromPercent = 0,
+                std::uint32_t spanPercent = 100)
+      : target(encoder), values(steps, fromPercent, spanPercent) {}
+
+  void Step() { target.ReportProgress(values.Next()); }
+  void Finish() { target.ReportProgress(values.End()); }
+
+ private:
+  JpegEncoder& target;
+  ProgressSteps values;
 };
 
 }  // namespace Quorvante

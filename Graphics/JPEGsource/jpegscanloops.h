@@ -22,6 +22,19 @@ namespace Quorvante {
 
 class ScanPassRunner {
  public:
+  // Supplies the data units MCU row by MCU row, for a file coded without holding all of them,
+  // and reports the progress of the statistics halves in place of their own meter.
+  class McuRowSource {
+   public:
+    // Makes the data units of MCU row mcuRow the ones the components give.
+    virtual void PrepareMcuRow(std::uint32_t mcuRow) = 0;
+    virtual void CountedMcuRow() = 0;
+    virtual void CountingDone() = 0;
+
+   protected:
+    ~McuRowSource() = default;
+  };
+
   ScanPassRunner(JpegEncoder& progressTarget, JpegOutputStream& output,
                  std::array<JpegHuffmanTable, 2>& dcHuffmanTables,
                  std::array<JpegHuffmanTable, 2>& acHuffmanTables, std::uint32_t rowsOfMcus,
@@ -47,6 +60,10 @@ class ScanPassRunner {
     }
     return count;
   }
+
+  // Only for scans of several components (MCU by MCU); nullptr: the components hold every
+  // data unit.
+  void SetMcuRowSource(McuRowSource* source) { mcuRowSource = source; }
 
   // MCUs (data units for a scan of one component) between restart markers; 0 = none.
   void SetRestartInterval(std::uint32_t mcus) { restartInterval = mcus; }
@@ -137,7 +154,11 @@ class ScanPassRunner {
   void CodeBlocks(Coder& coder, Handlers& handlers) {
     for (std::uint32_t i = 0; i < count; ++i) scanComponents[i].lastDcValue = 0;
     const std::uint32_t from = Handlers::kOutputPass ? 50 : 0;
-    if (count > 1) {
+    if (count > 1 && mcuRowSource != nullptr && !Handlers::kOutputPass) {
+      SourceProgress progress{*mcuRowSource};
+      CodeInterleaved(coder, handlers, progress);
+      progress.Finish();
+    } else if (count > 1) {
       ProgressMeter meter(encoder, mcuRows, from, 50);
       CodeInterleaved(coder, handlers, meter);
       meter.Finish();
@@ -148,10 +169,17 @@ class ScanPassRunner {
     }
   }
 
-  template <class Coder, class Handlers>
-  void CodeInterleaved(Coder& coder, Handlers& handlers, ProgressMeter& meter) {
+  struct SourceProgress {
+    McuRowSource& source;
+    void Step() { source.CountedMcuRow(); }
+    void Finish() { source.CountingDone(); }
+  };
+
+  template <class Coder, class Handlers, class Progress>
+  void CodeInterleaved(Coder& coder, Handlers& handlers, Progress& meter) {
     RestartPoints restarts(restartInterval);
     for (std::uint32_t mcuRow = 0; mcuRow < mcuRows; ++mcuRow) {
+      if (mcuRowSource != nullptr) mcuRowSource->PrepareMcuRow(mcuRow);
       for (std::uint32_t mcuColumn = 0; mcuColumn < mcuColumns; ++mcuColumn) {
         if (restarts.Due()) PassRestartPoint(coder, handlers, restarts);
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -197,6 +225,7 @@ class ScanPassRunner {
   std::uint32_t mcuRows;
   std::uint32_t mcuColumns;
   std::uint32_t restartInterval = 0;
+  McuRowSource* mcuRowSource = nullptr;
   std::array<ScanComponent, 3> scanComponents = {};
   std::uint32_t count = 0;
 };

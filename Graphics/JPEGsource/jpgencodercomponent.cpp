@@ -115,41 +115,72 @@ void JpegEncoderComponent::AllocateDataUnits(std::uint32_t rows, std::uint32_t c
 void JpegEncoderComponent::ReleaseDataUnits() {
   samples = nullptr;
   dataUnits.reset();
+  bandPlane.reset();
+  firstUnitRow = 0;
 }
 
 void JpegEncoderComponent::BuildDataUnits(JpegEncoder& encoder, std::uint32_t maxH,
                                           std::uint32_t maxV) {
   const std::uint32_t vRatio = maxV / verticalFrequency;
   const std::uint32_t hRatio = maxH / horizontalFrequency;
-  const std::uint32_t divisor = vRatio * hRatio;
-  const std::size_t stride = sampleColumns;
-  const std::size_t planeRowBytes = 8 * vRatio * stride;  // the plane rows of one unit row
+  const std::size_t planeRowBytes = 8 * vRatio * sampleColumns;  // the plane rows of a unit row
   const std::size_t unitRowBytes = std::size_t{dataUnitColumns} * kDataUnitSize * 2;
   const std::size_t planeOffset =
       static_cast<std::size_t>(samples - reinterpret_cast<std::uint8_t*>(dataUnits.get()));
   std::vector<std::uint8_t> staging;  // a plane row the unit row would overwrite before use
   ProgressMeter meter(encoder, dataUnitRows);
 
-  SampleBlock block;
   for (std::uint32_t i = 0; i < dataUnitRows; ++i) {
     const std::uint8_t* planeRow = samples + i * planeRowBytes;
     if ((i + 1) * unitRowBytes > planeOffset + i * planeRowBytes) {
       staging.assign(planeRow, planeRow + planeRowBytes);
       planeRow = staging.data();
     }
-    for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
-      const std::uint8_t* origin = planeRow + 8 * hRatio * j;
-      if (divisor == 1) {
-        TransformBlock(origin, stride, i, j);
-      } else {
-        AverageGroups(origin, stride, hRatio, vRatio, block);
-        TransformBlock(block, 8, i, j);
-      }
-    }
+    TransformUnitRow(planeRow, i, hRatio, vRatio);
     meter.Step();
   }
   meter.Finish();
   samples = nullptr;  // the plane's memory now holds the data units
+}
+
+void JpegEncoderComponent::TransformUnitRow(const std::uint8_t* planeRow, std::uint32_t row,
+                                            std::uint32_t hRatio, std::uint32_t vRatio) {
+  const std::size_t stride = sampleColumns;
+  SampleBlock block;
+  for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
+    const std::uint8_t* origin = planeRow + 8 * hRatio * j;
+    if (hRatio * vRatio == 1) {
+      TransformBlock(origin, stride, row, j);
+    } else {
+      AverageGroups(origin, stride, hRatio, vRatio, block);
+      TransformBlock(block, 8, row, j);
+    }
+  }
+}
+
+void JpegEncoderComponent::AllocateBand(std::uint32_t imageWidth, std::uint32_t imageHeight,
+                                        std::uint32_t maxH, std::uint32_t maxV) {
+  ReleaseDataUnits();
+  sampleColumns = RoundUpToMcu(imageWidth, maxH);
+  sampleRows = RoundUpToMcu(imageHeight, maxV);
+  dataUnitRows = verticalFrequency * sampleRows / 8 / maxV;
+  dataUnitColumns = horizontalFrequency * sampleColumns / 8 / maxH;
+  scanColumns = (imageWidth * horizontalFrequency + 8 * maxH - 1) / (8 * maxH);
+  scanRows = (imageHeight * verticalFrequency + 8 * maxV - 1) / (8 * maxV);
+  dataUnits.reset(
+      new std::int16_t[std::size_t{verticalFrequency} * dataUnitColumns * kDataUnitSize]);
+  bandPlane.reset(new std::uint8_t[std::size_t{8} * maxV * sampleColumns]);
+  samples = bandPlane.get();
+}
+
+void JpegEncoderComponent::BuildBand(std::uint32_t mcuRow, std::uint32_t maxH, std::uint32_t maxV) {
+  const std::uint32_t vRatio = maxV / verticalFrequency;
+  const std::uint32_t hRatio = maxH / horizontalFrequency;
+  firstUnitRow = mcuRow * verticalFrequency;
+  for (std::uint32_t y = 0; y < verticalFrequency; ++y) {
+    TransformUnitRow(samples + std::size_t{8} * vRatio * y * sampleColumns, firstUnitRow + y,
+                     hRatio, vRatio);
+  }
 }
 
 void JpegEncoderComponent::TransformBlock(const std::uint8_t* block, std::size_t stride,

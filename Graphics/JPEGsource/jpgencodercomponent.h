@@ -44,6 +44,13 @@ class JpegEncoderComponent {
   // Cuts the plane into blocks (averaged down to this component's sampling), transforms them
   // into data units and frees the plane. The encoder only receives progress reports.
   void BuildDataUnits(JpegEncoder& encoder, std::uint32_t maxH, std::uint32_t maxV);
+  // Band mode, for a file coded MCU row by MCU row: sizes the component as AllocateSamples
+  // does but holds a plane of one MCU row and the data units of one MCU row.
+  void AllocateBand(std::uint32_t imageWidth, std::uint32_t imageHeight, std::uint32_t maxH,
+                    std::uint32_t maxV);
+  // Transforms the band's plane into the data units of MCU row mcuRow, which DataUnit then
+  // gives (and no other row).
+  void BuildBand(std::uint32_t mcuRow, std::uint32_t maxH, std::uint32_t maxV);
   // Allocates rows x columns data units straight away, for images converted without a plane.
   void AllocateDataUnits(std::uint32_t rows, std::uint32_t columns);
   void ReleaseDataUnits();
@@ -68,21 +75,30 @@ class JpegEncoderComponent {
   // The data unit at row, column, in zigzag order.
   std::int16_t* DataUnit(std::uint32_t row, std::uint32_t column) {
     return dataUnits.get() +
-           (static_cast<std::size_t>(row) * dataUnitColumns + column) * kDataUnitSize;
+           (static_cast<std::size_t>(row - firstUnitRow) * dataUnitColumns + column) *
+               kDataUnitSize;
   }
   const std::int16_t* DataUnit(std::uint32_t row, std::uint32_t column) const {
     return dataUnits.get() +
-           (static_cast<std::size_t>(row) * dataUnitColumns + column) * kDataUnitSize;
+           (static_cast<std::size_t>(row - firstUnitRow) * dataUnitColumns + column) *
+               kDataUnitSize;
   }
 
  private:
+  // Transforms the plane rows at planeRow into data-unit row row, averaging groups of
+  // vRatio x hRatio samples.
+  void TransformUnitRow(const std::uint8_t* planeRow, std::uint32_t row, std::uint32_t hRatio,
+                        std::uint32_t vRatio);
+
   std::uint32_t dataUnitRows = 0;
   std::uint32_t dataUnitColumns = 0;
   std::unique_ptr<std::int16_t[]> dataUnits;  // also holds the plane until the units exist
   std::uint32_t verticalFrequency = 1;
   std::uint32_t horizontalFrequency = 1;
   const JpegQuantizationTable* quantizationTable = nullptr;
-  std::uint8_t* samples = nullptr;  // the plane, inside the data-unit buffer
+  std::uint8_t* samples = nullptr;            // the plane, inside the data-unit buffer or bandPlane
+  std::unique_ptr<std::uint8_t[]> bandPlane;  // band mode only
+  std::uint32_t firstUnitRow = 0;             // band mode: the data-unit row first held
   std::uint32_t sampleRows = 0;
   std::uint32_t sampleColumns = 0;
   std::uint32_t scanRows = 0;

@@ -1,9 +1,12 @@
 // Progress reports: pass numbering per mode and the percentages within each pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Graphics/JPEGsource/jpegencoder.h"
+#include "Graphics/graphicsexceptions.h"
+#include "Graphics/memoryoutputstream.h"
 #include "encodertestsupport.h"
 
 namespace rasqet::test {
@@ -111,6 +114,60 @@ TEST(Progress, GrayscaleProgressiveCountsOnlyLuminanceEntries) {
   const Log log = Record(encoder, 16, 16);
   EXPECT_EQ(log.reports.front().count, 5u);
   EXPECT_EQ(log.PassNumbers(), (Percents{1, 2, 3, 4, 5}));
+}
+
+// A file of one scan of all components is coded MCU row by MCU row, but reports what a
+// whole-image conversion does: the conversion per image row, the transform of each component
+// per row of data units, then the scan's two halves per MCU row.
+TEST(Progress, ColourSequentialOneScan) {
+  JpegEncoder encoder;
+  encoder.SetComponentSampling(1, 2, 2);
+  const Log log = Record(encoder, 20, 40);  // 40 image rows; 3 MCU rows of 16
+  EXPECT_EQ(log.PassNumbers(), (Percents{1, 2, 3, 4, 5}));
+  Percents rows;
+  for (std::uint32_t k = 1; k <= 40; ++k) rows.push_back(640 * k >> 8);  // 25600 / 40 a step
+  rows.push_back(100);
+  EXPECT_EQ(log.Pass(1), rows);
+  EXPECT_EQ(log.Pass(2), (Percents{16, 33, 49, 66, 83, 99, 100}));  // 6 rows of data units
+  EXPECT_EQ(log.Pass(3), (Percents{33, 66, 99, 100}));
+  EXPECT_EQ(log.Pass(4), (Percents{33, 66, 99, 100}));
+  EXPECT_EQ(log.Pass(5), (Percents{16, 33, 49, 50, 66, 83, 99, 100}));
+}
+
+// Cancelled at any report, the file holds what the encoder had written by then in the
+// whole-image order: the frame's segments (and the restart interval) only once the scan's
+// pass has started, its tables and header once its output half has.
+TEST(Progress, CancelAtEveryReportOfAScanCodedByMcuRows) {
+  const Quorvante::RasterImage picture = MakeTestPicture(24, 20);
+  JpegEncoder counting;
+  counting.SetRestartRows(1);
+  const Log log = Record(counting, 24, 20);
+  struct Cancel {
+    std::size_t at;
+    std::size_t seen = 0;
+  };
+  const std::size_t firstOfScan = log.reports.size() - log.Pass(5).size();
+  const std::size_t firstOutput = firstOfScan + 3 + 1;  // 3 MCU rows and the half's end
+  for (std::size_t at = 0; at < log.reports.size(); ++at) {
+    JpegEncoder encoder;
+    encoder.SetRestartRows(1);
+    Cancel cancel{at};
+    encoder.SetProgressFunction(
+        [](Quorvante::ImageCoder&, std::uintptr_t data, std::uint32_t, std::uint32_t, std::uint32_t,
+           bool& stop) {
+          Cancel& c = *reinterpret_cast<Cancel*>(data);
+          stop = c.seen++ == c.at;
+        },
+        reinterpret_cast<std::uintptr_t>(&cancel));
+    Quorvante::MemoryOutputStream stream;
+    EXPECT_THROW(encoder.WriteImage(stream, picture), Quorvante::GraphicsAbort) << at;
+    std::vector<std::uint8_t> markers = MarkerSequence(SplitSegments(stream.Bytes()));
+    std::vector<std::uint8_t> expected = {0xD8, 0xE0, 0xFE};
+    if (at >= firstOfScan) expected.insert(expected.end(), {0xC0, 0xDB, 0xDD});
+    if (at >= firstOutput) expected.insert(expected.end(), {0xC4, 0xDA});
+    markers.resize(std::min(markers.size(), expected.size()));  // restart markers may follow
+    EXPECT_EQ(markers, expected) << "cancelled at report " << at;
+  }
 }
 
 TEST(Progress, NoFunctionNoReports) {
