@@ -44,7 +44,8 @@ class ColourWeights {
   __m128i offset;
 };
 
-// Converts the pixels of one row in groups of eight; returns how many it converted.
+// Converts the pixels of one row in groups of eight into the planes that are not null;
+// returns how many it converted.
 std::uint32_t ConvertRowInGroups(const Pixel* pixels, std::uint32_t width, std::uint8_t* y,
                                  std::uint8_t* cb, std::uint8_t* cr) {
   static const ColourWeights kY(466, 2404, 1224, 2048);
@@ -57,15 +58,15 @@ std::uint32_t ConvertRowInGroups(const Pixel* pixels, std::uint32_t width, std::
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + column + 4));
     const __m128i halves[4] = {_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero),
                                _mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero)};
-    kY.Convert8(halves, y + column);
-    kCb.Convert8(halves, cb + column);
-    kCr.Convert8(halves, cr + column);
+    if (y != nullptr) kY.Convert8(halves, y + column);
+    if (cb != nullptr) kCb.Convert8(halves, cb + column);
+    if (cr != nullptr) kCr.Convert8(halves, cr + column);
   }
   return column;
 }
 
-// Converts image row row into columns samples of each plane, padding with the row's last
-// pixel.
+// Converts image row row into columns samples of each plane that is not null, padding with
+// the row's last pixel.
 void ConvertImageRow(const RasterImage& image, std::uint32_t row, std::size_t columns,
                      std::uint8_t* yRow, std::uint8_t* cbRow, std::uint8_t* crRow) {
   const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
@@ -76,28 +77,30 @@ void ConvertImageRow(const RasterImage& image, std::uint32_t row, std::size_t co
     const std::uint8_t red = PixelRed(p);
     const std::uint8_t green = PixelGreen(p);
     const std::uint8_t blue = PixelBlue(p);
-    yRow[column] = RgbToY(red, green, blue);
-    cbRow[column] = RgbToCb(red, green, blue);
-    crRow[column] = RgbToCr(red, green, blue);
+    if (yRow != nullptr) yRow[column] = RgbToY(red, green, blue);
+    if (cbRow != nullptr) cbRow[column] = RgbToCb(red, green, blue);
+    if (crRow != nullptr) crRow[column] = RgbToCr(red, green, blue);
   }
   const std::size_t padding = columns - width;
-  std::memset(yRow + width, yRow[width - 1], padding);
-  std::memset(cbRow + width, cbRow[width - 1], padding);
-  std::memset(crRow + width, crRow[width - 1], padding);
+  for (std::uint8_t* plane : {yRow, cbRow, crRow}) {
+    if (plane != nullptr) std::memset(plane + width, plane[width - 1], padding);
+  }
 }
 
 }  // namespace
 
 void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::uint32_t rowCount,
-                       JpegEncoderComponent& y, JpegEncoderComponent& cb,
-                       JpegEncoderComponent& cr) {
+                       JpegEncoderComponent* y, JpegEncoderComponent* cb,
+                       JpegEncoderComponent* cr) {
   const std::uint32_t last = static_cast<std::uint32_t>(image.Height()) - 1;
-  const std::size_t columns = y.SampleColumns();
+  auto rowOf = [](JpegEncoderComponent* c, std::uint32_t r) {
+    return c == nullptr ? nullptr : c->Samples() + std::size_t{r} * c->SampleColumns();
+  };
+  const std::size_t columns = (y != nullptr ? y : cb != nullptr ? cb : cr)->SampleColumns();
   for (std::uint32_t r = 0; r < rowCount; ++r) {
     // Rows below the image repeat its last row.
     const std::uint32_t row = firstRow + r < last ? firstRow + r : last;
-    ConvertImageRow(image, row, columns, y.Samples() + r * columns, cb.Samples() + r * columns,
-                    cr.Samples() + r * columns);
+    ConvertImageRow(image, row, columns, rowOf(y, r), rowOf(cb, r), rowOf(cr, r));
   }
 }
 

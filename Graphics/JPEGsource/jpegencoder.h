@@ -86,8 +86,8 @@ class JpegEncoder : public ImageEncoder {
   // The scans of the two modes, each pass coded by the runner (jpegsequentialscan.cpp and
   // jpegprogressivescan.cpp).
   void WriteSequentialBody(JpegOutputStream& stream, const RasterImage& image);
-  // A sequential file of one scan of all components is coded MCU row by MCU row, its data
-  // units supplied by a McuRowCoding, without holding those of the whole image.
+  // Files coded MCU row by MCU row, their data units supplied by a McuRowCoding
+  // (jpegmcurowcoding.h) without holding those of the whole image.
   bool CodesByMcuRows() const;
   class McuRowCoding;
   void WriteProgressiveBody(JpegOutputStream& stream, const RasterImage& image);

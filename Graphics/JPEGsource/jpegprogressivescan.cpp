@@ -1,7 +1,10 @@
 // The body of a progressive file: the scan table is swept again and again, each entry
 // writing its next pass (first pass, then one refinement per sweep) until a sweep writes
 // nothing. Progressive files have no restart intervals.
+#include <memory>
+
 #include "Graphics/JPEGsource/jpegencoder.h"
+#include "Graphics/JPEGsource/jpegmcurowcoding.h"
 #include "Graphics/JPEGsource/jpegscanloops.h"
 
 namespace Quorvante {
@@ -24,9 +27,16 @@ ScanPass NextPassOf(const JpegScan& entry) {
 }  // namespace
 
 void JpegEncoder::WriteProgressiveBody(JpegOutputStream& stream, const RasterImage& image) {
-  PrepareDataUnits(image);
-  WriteFrameSegments(stream, kMarkerProgressiveFrame);
   ScanPassRunner runner = MakeScanPassRunner(stream);
+  std::unique_ptr<McuRowCoding> coding;
+  if (CodesByMcuRows()) {
+    // The frame segments and the first pass's start come with the replayed reports.
+    coding = std::make_unique<McuRowCoding>(*this, stream, image, kMarkerProgressiveFrame);
+    runner.SetMcuRowSource(coding.get());
+  } else {
+    PrepareDataUnits(image);
+    WriteFrameSegments(stream, kMarkerProgressiveFrame);
+  }
   bool wrote;
   do {
     wrote = false;
@@ -37,7 +47,7 @@ void JpegEncoder::WriteProgressiveBody(JpegOutputStream& stream, const RasterIma
       if (entry.successiveApproximationLow < 0) continue;
       const std::uint32_t mask = grayscale ? kScanMaskY : entry.componentMask;
       if (runner.SelectComponents(components, mask) == 0) continue;
-      StartPass();
+      if (coding == nullptr || !coding->ReportsCounting()) StartPass();
       runner.Run(NextPassOf(entry));
       entry.successiveApproximationHigh = entry.successiveApproximationLow;
       --entry.successiveApproximationLow;

@@ -26,8 +26,13 @@ class ScanPassRunner {
   // and reports the progress of the statistics halves in place of their own meter.
   class McuRowSource {
    public:
-    // Makes the data units of MCU row mcuRow the ones the components give.
+    // Makes the data units of MCU row mcuRow the ones the components give (scans of several
+    // components), or row row of component's data units (scans of one).
     virtual void PrepareMcuRow(std::uint32_t mcuRow) = 0;
+    virtual void PrepareUnitRow(const JpegEncoderComponent& component, std::uint32_t row) = 0;
+    // True while the source reports the progress of statistics halves (of scans of several
+    // components) in place of their meter.
+    virtual bool ReportsCounting() const = 0;
     virtual void CountedMcuRow() = 0;
     virtual void CountingDone() = 0;
 
@@ -61,8 +66,7 @@ class ScanPassRunner {
     return count;
   }
 
-  // Only for scans of several components (MCU by MCU); nullptr: the components hold every
-  // data unit.
+  // nullptr: the components hold every data unit.
   void SetMcuRowSource(McuRowSource* source) { mcuRowSource = source; }
 
   // MCUs (data units for a scan of one component) between restart markers; 0 = none.
@@ -154,7 +158,8 @@ class ScanPassRunner {
   void CodeBlocks(Coder& coder, Handlers& handlers) {
     for (std::uint32_t i = 0; i < count; ++i) scanComponents[i].lastDcValue = 0;
     const std::uint32_t from = Handlers::kOutputPass ? 50 : 0;
-    if (count > 1 && mcuRowSource != nullptr && !Handlers::kOutputPass) {
+    if (count > 1 && mcuRowSource != nullptr && !Handlers::kOutputPass &&
+        mcuRowSource->ReportsCounting()) {
       SourceProgress progress{*mcuRowSource};
       CodeInterleaved(coder, handlers, progress);
       progress.Finish();
@@ -202,6 +207,7 @@ class ScanPassRunner {
     ScanComponent& c = scanComponents[0];
     RestartPoints restarts(restartInterval);
     for (std::uint32_t row = 0; row < c.component->ScanRows(); ++row) {
+      if (mcuRowSource != nullptr) mcuRowSource->PrepareUnitRow(*c.component, row);
       for (std::uint32_t column = 0; column < c.component->ScanColumns(); ++column) {
         if (restarts.Due()) PassRestartPoint(coder, handlers, restarts);
         coder.Code(c, row, column, handlers);

@@ -183,6 +183,18 @@ void JpegEncoderComponent::BuildBand(std::uint32_t mcuRow, std::uint32_t maxH, s
   }
 }
 
+void JpegEncoderComponent::BuildBandRow(std::uint32_t row) {
+  firstUnitRow = row;
+  TransformUnitRow(samples, row, 1, 1);
+}
+
+void JpegEncoderComponent::BuildBandDc(std::uint32_t row) {
+  firstUnitRow = row;
+  for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
+    DataUnit(row, j)[0] = ForwardDctDc(samples + 8 * j, sampleColumns, *quantizationTable);
+  }
+}
+
 void JpegEncoderComponent::TransformBlock(const std::uint8_t* block, std::size_t stride,
                                           std::uint32_t row, std::uint32_t column) {
   ForwardDct(block, stride, *quantizationTable, DataUnit(row, column));

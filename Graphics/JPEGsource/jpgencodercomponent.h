@@ -51,6 +51,11 @@ class JpegEncoderComponent {
   // Transforms the band's plane into the data units of MCU row mcuRow, which DataUnit then
   // gives (and no other row).
   void BuildBand(std::uint32_t mcuRow, std::uint32_t maxH, std::uint32_t maxV);
+  // For a component sampled as the frame (one row of data units a band): data-unit row row
+  // from the first 8 rows of the plane, in full or (BuildBandDc) only the DC coefficients,
+  // for passes that read nothing else.
+  void BuildBandRow(std::uint32_t row);
+  void BuildBandDc(std::uint32_t row);
   // Allocates rows x columns data units straight away, for images converted without a plane.
   void AllocateDataUnits(std::uint32_t rows, std::uint32_t columns);
   void ReleaseDataUnits();

@@ -83,6 +83,20 @@ void Sse2(const std::uint8_t* samples, std::size_t stride,
 
 }  // namespace forward_dct_paths
 
+std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
+                          const JpegQuantizationTable& quantizationTable) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i sums = zero;
+  for (int k = 0; k < 8; ++k) {
+    const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(row, zero));
+  }
+  const int sum = _mm_cvtsi128_si32(sums) - 64 * 128;
+  // The quotient rounded as the transform rounds it: half away from zero, then truncated.
+  const double w = sum * quantizationTable.scaledReciprocals[0];
+  return static_cast<std::int16_t>(static_cast<std::int32_t>(w + (w < 0 ? -0.5 : 0.5)));
+}
+
 void ForwardDct(const std::uint8_t* samples, std::size_t stride,
                 const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
 #if QUORVANTE_AVX_PATHS

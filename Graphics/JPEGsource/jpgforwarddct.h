@@ -32,6 +32,11 @@ using SampleBlock = std::uint8_t[64];
 void ForwardDct(const std::uint8_t* samples, std::size_t stride,
                 const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
 
+// Entry 0 (the DC coefficient) of ForwardDct's result alone, the same bits: the transform's DC
+// output is the exact sum of the level-shifted samples.
+std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
+                          const JpegQuantizationTable& quantizationTable);
+
 // The versions ForwardDct chooses from (UseAvx decides), for the tests that compare them.
 namespace forward_dct_paths {
 void Sse2(const std::uint8_t* samples, std::size_t stride,

@@ -135,38 +135,55 @@ TEST(Progress, ColourSequentialOneScan) {
 }
 
 // Cancelled at any report, the file holds what the encoder had written by then in the
-// whole-image order: the frame's segments (and the restart interval) only once the scan's
-// pass has started, its tables and header once its output half has.
-TEST(Progress, CancelAtEveryReportOfAScanCodedByMcuRows) {
-  const Quorvante::RasterImage picture = MakeTestPicture(24, 20);
-  JpegEncoder counting;
-  counting.SetRestartRows(1);
-  const Log log = Record(counting, 24, 20);
-  struct Cancel {
-    std::size_t at;
-    std::size_t seen = 0;
-  };
-  const std::size_t firstOfScan = log.reports.size() - log.Pass(5).size();
-  const std::size_t firstOutput = firstOfScan + 3 + 1;  // 3 MCU rows and the half's end
-  for (std::size_t at = 0; at < log.reports.size(); ++at) {
-    JpegEncoder encoder;
-    encoder.SetRestartRows(1);
-    Cancel cancel{at};
-    encoder.SetProgressFunction(
-        [](Quorvante::ImageCoder&, std::uintptr_t data, std::uint32_t, std::uint32_t, std::uint32_t,
-           bool& stop) {
-          Cancel& c = *reinterpret_cast<Cancel*>(data);
-          stop = c.seen++ == c.at;
-        },
-        reinterpret_cast<std::uintptr_t>(&cancel));
-    Quorvante::MemoryOutputStream stream;
-    EXPECT_THROW(encoder.WriteImage(stream, picture), Quorvante::GraphicsAbort) << at;
-    std::vector<std::uint8_t> markers = MarkerSequence(SplitSegments(stream.Bytes()));
-    std::vector<std::uint8_t> expected = {0xD8, 0xE0, 0xFE};
-    if (at >= firstOfScan) expected.insert(expected.end(), {0xC0, 0xDB, 0xDD});
-    if (at >= firstOutput) expected.insert(expected.end(), {0xC4, 0xDA});
-    markers.resize(std::min(markers.size(), expected.size()));  // restart markers may follow
-    EXPECT_EQ(markers, expected) << "cancelled at report " << at;
+// whole-image order: the frame's segments (and the restart interval) only once the first
+// scan pass has started, its tables and header once its output half has. Both modes code
+// these files MCU row by MCU row.
+TEST(Progress, CancelAtEveryReportOfAFileCodedByMcuRows) {
+  const Quorvante::RasterImage picture = MakeTestPicture(24, 20);  // 3 MCU rows
+  for (const bool progressive : {false, true}) {
+    auto setUp = [progressive](JpegEncoder& encoder) {
+      encoder.SetProgressive(progressive);
+      encoder.SetRestartRows(1);  // used by the sequential file only
+    };
+    JpegEncoder counting;
+    setUp(counting);
+    const Log log = Record(counting, 24, 20);
+    const std::size_t firstOfScan = log.reports.size() - [&] {
+      std::size_t later = 0;
+      for (const Report& r : log.reports) later += r.pass >= 5 ? 1 : 0;
+      return later;
+    }();
+    const std::size_t firstOutput = firstOfScan + 3 + 1;  // 3 MCU rows and the half's end
+    struct Cancel {
+      std::size_t at;
+      std::size_t seen = 0;
+    };
+    for (std::size_t at = 0; at < log.reports.size(); ++at) {
+      JpegEncoder encoder;
+      setUp(encoder);
+      Cancel cancel{at};
+      encoder.SetProgressFunction(
+          [](Quorvante::ImageCoder&, std::uintptr_t data, std::uint32_t, std::uint32_t,
+             std::uint32_t, bool& stop) {
+            Cancel& c = *reinterpret_cast<Cancel*>(data);
+            stop = c.seen++ == c.at;
+          },
+          reinterpret_cast<std::uintptr_t>(&cancel));
+      Quorvante::MemoryOutputStream stream;
+      EXPECT_THROW(encoder.WriteImage(stream, picture), Quorvante::GraphicsAbort) << at;
+      std::vector<std::uint8_t> markers = MarkerSequence(SplitSegments(stream.Bytes()));
+      std::vector<std::uint8_t> expected = {0xD8, 0xE0, 0xFE};
+      if (at >= firstOfScan) {
+        const std::vector<std::uint8_t> frame = progressive
+                                                    ? std::vector<std::uint8_t>{0xC2, 0xDB}
+                                                    : std::vector<std::uint8_t>{0xC0, 0xDB, 0xDD};
+        expected.insert(expected.end(), frame.begin(), frame.end());
+      }
+      if (at >= firstOutput) expected.insert(expected.end(), {0xC4, 0xDA});
+      markers.resize(std::min(markers.size(), expected.size()));  // later segments may follow
+      EXPECT_EQ(markers, expected)
+          << (progressive ? "progressive" : "sequential") << ", cancelled at report " << at;
+    }
   }
 }
 
