@@ -172,6 +172,29 @@ TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
   }
 }
 
+// The DC coefficient alone, for passes that read nothing else, is the transform's own.
+TEST(ForwardDct, DcAloneGivesTheBitsOfTheTransform) {
+  std::mt19937 random(4);
+  JpegQuantizationTable tables[3];
+  tables[0].LoadLuminanceValues(75);
+  tables[1].LoadChrominanceValues(100);
+  tables[2].LoadLuminanceValues(3);
+  for (auto& table : tables) table.BuildScaledReciprocals();
+  for (int n = 0; n < 20000; ++n) {
+    SampleBlock block;
+    const int base = static_cast<int>(random() % 256);
+    for (auto& sample : block) {
+      // Flat blocks near every level, where the quotient often ends in a half, and noise.
+      sample = static_cast<std::uint8_t>(n % 2 == 0 ? base : random() % 256);
+    }
+    block[n % 64] = static_cast<std::uint8_t>(random() % 256);
+    const JpegQuantizationTable& table = tables[n % 3];
+    std::int16_t unit[64];
+    ForwardDct(block, 8, table, unit);
+    ASSERT_EQ(ForwardDctDc(block, 8, table), unit[0]) << "block " << n;
+  }
+}
+
 // The quantized DCT by its definition (ITU-T T.81, A.3.3), in long double: the exact quotient.
 long double ReferenceQuotient(const SampleBlock& block, int u, int v, std::uint16_t q) {
   const long double pi = std::acos(-1.0L);
