@@ -142,9 +142,9 @@ echo "peak resident memory; KiB: rasqet's file. F: the scans file of the default
 if [[ -x $stages ]]; then
   echo
   echo "encoder stages, milliseconds of processor time (jpeg_stages, median of $rounds, in memory);"
-  echo "stages follow the progress reports. Where a file is coded MCU row by MCU row (the baseline"
-  echo "rows), the statistics half converts and transforms too and its time falls on colour, dct and"
-  echo "statistics in proportion to their reports; coding then includes converting again:"
+  echo "stages follow the progress reports. Where a file is coded MCU row by MCU row (every row of"
+  echo "this table), the first statistics half converts and transforms too and its time falls on"
+  echo "colour, dct and statistics in proportion to their reports; later halves convert again:"
   printf '%-7s %-16s %8s %8s %10s %8s %8s\n' picture mode colour dct statistics coding encode
   for picture in cad photo; do
     input=${!picture}
