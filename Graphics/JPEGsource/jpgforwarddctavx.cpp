@@ -1,6 +1,6 @@
 // The forward transform with AVX: four columns (then four rows) of doubles per register
 // instead of two, the same operations in the same order lane by lane, so the same bits as the
-// SSE2 version. Compiled for AVX by the pragma below, after the headers that other files share;
+// SSE2 version. Compiled for AVX by the pragmas below, after the headers that other files share;
 // ForwardDct calls it only where UseAvx allows.
 #include <immintrin.h>
 
@@ -14,8 +14,13 @@
 
 #if QUORVANTE_AVX_PATHS
 
+// Every function from here to the end of the AVX section is compiled for AVX.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx")
+#endif
 
 #include "Graphics/JPEGsource/jpgdctbutterfly.h"
 
@@ -113,6 +118,10 @@ void Avx(const std::uint8_t* samples, std::size_t stride,
 }  // namespace forward_dct_paths
 }  // namespace Quorvante
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif
