@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Prepares wine for the Windows build's tests, once per machine and build tree:
+# - wine's loader is a 32-bit Linux program; where the kernel cannot run those (no 32-bit
+#   support), binfmt_misc hands them to qemu's user-mode emulator (qemu-user-static);
+# - the wine prefix lives in build/wine, with the null display driver, so that dialogs work
+#   without a display.
+# Needs root for the binfmt_misc step. Run by ctest as the fixture "wine".
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+prefix=${WINEPREFIX:-$root/build/wine}
+export WINEPREFIX=$prefix WINEDEBUG=-all
+
+binfmt=/proc/sys/fs/binfmt_misc
+if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  if [[ ! -e $binfmt/rasqet-i386 ]]; then
+    [[ -e $binfmt/register ]] || mount -t binfmt_misc binfmt_misc "$binfmt"
+    # 32-bit x86 ELF executables and shared objects; F: the emulator is opened now, so it
+    # also serves programs started from other mount namespaces.
+    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+    printf '%s' ":rasqet-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" > "$binfmt/register"
+  fi
+  /usr/lib/wine/wine --version >/dev/null || { echo "wine-setup: cannot run wine" >&2; exit 1; }
+fi
+
+if [[ ! -f $prefix/.rasqet-ready ]]; then
+  rm -rf "$prefix"
+  mkdir -p "$(dirname "$prefix")"
+  echo "wine-setup: creating the wine prefix $prefix (takes minutes under emulation)"
+  wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+  wineserver -w
+  touch "$prefix/.rasqet-ready"
+fi
