@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Graphics/rasterimage.h"
+#include "Graphics/replacementfile.h"
 
 namespace Quorvante {
 
@@ -43,15 +44,19 @@ void BmpEncoder::SetBitsPerPixel(std::int32_t bits) {
 }
 
 void BmpEncoder::WriteImageFile(const std::string& fileName, const RasterImage& image) {
+  // Declared before the stream, so that the stream is closed before a failed write's
+  // temporary file is removed.
+  ReplacementFile file(fileName);
   // Rows are small writes; a large stream buffer turns them into large file writes.
   std::vector<char> streamBuffer(kStreamBufferSize);
   std::ofstream stream;
   stream.rdbuf()->pubsetbuf(streamBuffer.data(), static_cast<std::streamsize>(streamBuffer.size()));
-  stream.open(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
+  stream.open(file.WritingName(), std::ios::out | std::ios::trunc | std::ios::binary);
   if (stream.fail()) throw BmpError("Cannot Open Input File " + fileName);
   WriteImage(stream, image);
   stream.close();
   if (stream.fail()) throw BmpError(kCannotWrite);
+  if (!file.ReplaceTarget()) throw BmpError("Cannot Open Input File " + fileName);
 }
 
 void BmpEncoder::WriteImage(std::ostream& stream, const RasterImage& image) {

@@ -16,11 +16,7 @@ const int kClipboardSettings = 3;
 
 // Copies the host's clipboard settings into sysVars; false when the host supplies none.
 bool ReadClipboardSettings(SysVarRec* sysVars) {
-  HMODULE hostModule = RegistrationBlock().hostModule;
-  FARPROC entry = hostModule ? GetProcAddress(hostModule, "_GetSysVAdr@4") : nullptr;
-  if (entry) {
-    // The void(*)() step is the portable way between two unrelated function pointer types.
-    auto getSysVAdr = reinterpret_cast<GetSysVAdrProc>(reinterpret_cast<void (*)()>(entry));
+  if (auto getSysVAdr = FindHostEntry<GetSysVAdrProc>("_GetSysVAdr@4")) {
     const SysVarRec* hostSysVars = getSysVAdr(kClipboardSettings);
     if (!hostSysVars) return false;
     *sysVars = *hostSysVars;

@@ -4,6 +4,7 @@
 
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/bmpencoder.h"
+#include "output/pngwriter.h"
 
 namespace rasqet {
 
@@ -47,8 +48,29 @@ void WriteJpeg(const EncodeOptions& options, const Quorvante::RasterImage& image
   encoder.WriteImageFile(options.output, image);
 }
 
-void WritePng(const EncodeOptions&, const Quorvante::RasterImage&) {
-  throw UnsupportedError("PNG output is not available in this build yet");
+// The PNG writer's status-line texts, on stderr.
+class PrintedPngProgress : public PngProgress {
+ public:
+  void Started() override { std::fprintf(stderr, "Saving PNG file...\n"); }
+  void RowWritten(std::uint32_t percent) override {
+    std::fprintf(stderr, "Saving PNG file... %u%%\n", percent);
+  }
+};
+
+// Reports progress nowhere.
+class SilentPngProgress : public PngProgress {
+ public:
+  void Started() override {}
+  void RowWritten(std::uint32_t) override {}
+};
+
+void WritePng(const EncodeOptions& options, const Quorvante::RasterImage& image) {
+  PrintedPngProgress printed;
+  SilentPngProgress silent;
+  PngProgress& progress = options.progress ? static_cast<PngProgress&>(printed) : silent;
+  if (!WritePngFile(options.output, image, options.pngLevel, progress)) {
+    throw PngWriteError("Error saving PNG file!");
+  }
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 namespace rasqet {
 
-// Options the build cannot honour yet; main reports it as a usage error.
-class UnsupportedError : public std::runtime_error {
+// The PNG writer could not write the file whole; main reports it like a library error.
+class PngWriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

@@ -29,13 +29,11 @@ int main(int argc, char** argv) {
   }
   try {
     WriteEncodedImage(options, image);
-  } catch (const UnsupportedError& e) {
-    std::fprintf(stderr, "rasqet-encode: %s\n", e.what());
-    return 2;
   } catch (const Quorvante::GraphicsAbort&) {
     std::fprintf(stderr, "Cancelled\n");
     return 1;
-  } catch (const std::exception& e) {  // GraphicsException, StreamError, AssertionFailure
+  } catch (
+      const std::exception& e) {  // GraphicsException, StreamError, AssertionFailure, PngWriteError
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }

@@ -9,6 +9,7 @@
 #include "Graphics/JPEGsource/jpgoutputstream.h"
 #include "Graphics/fileoutputstream.h"
 #include "Graphics/rasterimage.h"
+#include "Graphics/replacementfile.h"
 
 namespace Quorvante {
 
@@ -97,8 +98,11 @@ void JpegEncoder::GetScan(std::uint32_t index, std::uint32_t& componentMask,
 }
 
 void JpegEncoder::WriteImageFile(const std::string& fileName, const RasterImage& image) {
+  // Declared before the stream, so that the stream is closed before a failed write's
+  // temporary file is removed.
+  ReplacementFile file(fileName);
   FileOutputStream stream;
-  stream.Open(fileName);
+  stream.Open(file.WritingName());
   if (!stream.IsOpen()) {
     throw JpegError(std::string("Cannot Open Input File ") + std::strerror(errno));
   }
@@ -106,6 +110,9 @@ void JpegEncoder::WriteImageFile(const std::string& fileName, const RasterImage&
   // An explicit close, so that a file the system did not take in full is reported; after an
   // exception the stream's destructor closes quietly.
   stream.Close();
+  if (!file.ReplaceTarget()) {
+    throw JpegError(std::string("Cannot Open Input File ") + std::strerror(errno));
+  }
 }
 
 void JpegEncoder::WriteImage(JpegOutputStream& stream, const RasterImage& image) {

@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace rasqethost {
@@ -11,8 +12,19 @@ void Console::EndStatus() {
   }
 }
 
+namespace {
+
+double MillisecondsSinceStart() {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
 void Console::Line(const std::string& text) {
   EndStatus();
+  if (showTimes_) std::fprintf(stdout, "%10.1f ", MillisecondsSinceStart());
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

@@ -25,6 +25,9 @@ class Console {
   // The answer as read from a script (shown after the question there).
   void Answer(const std::string& answer);
 
+  // Starts each line with the milliseconds since the host started, for timing a session.
+  void ShowTimes() { showTimes_ = true; }
+
   int warnings() const { return warnings_; }
   bool terminal() const { return terminal_; }
 
@@ -32,6 +35,7 @@ class Console {
   void EndStatus();
 
   bool terminal_;
+  bool showTimes_ = false;
   bool statusShown_ = false;  // a status line waits on the terminal without a newline
   std::string status_;
   int warnings_ = 0;

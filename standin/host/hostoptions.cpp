@@ -51,6 +51,7 @@ const char* HostUsage() {
          "  --background INDEX    the drawing's background colour index (default 15, white)\n"
          "  --max-bitmap-pixels N GDI makes no bitmap of more than N pixels\n"
          "  --strict              exit with status 3 if any warning was given\n"
+         "  --times               start each line with the milliseconds since the start\n"
          "  --help                this text\n"
          "Exit status: 0 done, 1 could not start, 2 bad command line or script line,\n"
          "3 warnings with --strict.\n";
@@ -94,6 +95,8 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& options, bool& help, s
       options.paletteEntry = false;
     } else if (arg == "--strict") {
       options.strict = true;
+    } else if (arg == "--times") {
+      options.times = true;
     } else if (arg == "--background") {
       if (!value(text)) return false;
       if (!ParseInt(text, 0, 255, number)) {

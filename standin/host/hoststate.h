@@ -35,6 +35,7 @@ struct HostOptions {
   bool sysvarEntry = true;      // "_GetSysVAdr@4" is offered
   bool paletteEntry = true;     // "_GetPalAdr@0" is offered
   bool strict = false;          // warnings make the exit status 3
+  bool times = false;           // each line starts with the milliseconds since the start
   long long bitmapPixelLimit = 0;
   int background = -1;  // -1: the drawing's own
 };

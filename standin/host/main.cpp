@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   HostState host(isatty(fileno(stdout)) != 0);
   SetHost(&host);
   host.options = options;
+  if (options.times) host.console.ShowTimes();
   auto fail = [](const std::string& what) {
     std::fprintf(stderr, "rasqet-host: %s\n", what.c_str());
     return 1;

@@ -213,14 +213,22 @@ TEST(BmpEncoder, ProgressSequences) {
   }
 }
 
-TEST(BmpEncoder, CancelKeepsTheBytesWrittenSoFar) {
-  const std::string name = ScratchFile("cancel.bmp");
+// A cancel stops the stream after the rows written so far; a cancelled file write leaves no
+// file behind.
+TEST(BmpEncoder, CancelStopsAfterTheRowsWrittenSoFar) {
   ProgressLog log;
   log.cancelAt = 2;  // after the second of four rows
   BmpEncoder encoder;
   encoder.SetProgressFunction(Record, reinterpret_cast<std::uintptr_t>(&log));
+  std::ostringstream stream;
+  EXPECT_THROW(encoder.WriteImage(stream, Asymmetric(3, 4)), GraphicsAbort);
+  EXPECT_EQ(stream.str().size(), 54u + 2 * 12);
+
+  const std::string name = ScratchFile("cancel.bmp");
+  log = ProgressLog();
+  log.cancelAt = 2;
   EXPECT_THROW(encoder.WriteImageFile(name, Asymmetric(3, 4)), GraphicsAbort);
-  EXPECT_EQ(ReadFileBytes(name).size(), 54u + 2 * 12);
+  EXPECT_FALSE(std::filesystem::exists(name));
 }
 
 TEST(BmpEncoder, FileErrors) {
@@ -232,11 +240,10 @@ TEST(BmpEncoder, FileErrors) {
   } catch (const BmpEncoder::BmpError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot Open Input File " + missing);
   }
-  // An empty image still creates (truncates) the file.
+  // An empty image creates no file.
   const std::string empty = ScratchFile("empty.bmp");
   EXPECT_THROW(encoder.WriteImageFile(empty, RasterImage()), BmpEncoder::BmpError);
-  EXPECT_TRUE(std::filesystem::exists(empty));
-  EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+  EXPECT_FALSE(std::filesystem::exists(empty));
 }
 
 // A full disk must not be reported as success, small file or large.

@@ -19,6 +19,19 @@ const struct {
   bool visible;
 } kDialogWindows[] = {{1000, true}, {1001, true}, {1014, true}, {2015, false}};
 
+std::string Formatted(const StatusLineDescriptor& descriptor) {
+  std::string text = descriptor.text;
+  const std::size_t placeholder = text.find("!01");
+  if (placeholder != std::string::npos) {
+    text.replace(placeholder, 3, std::to_string(descriptor.values[0]));
+  }
+  return text;
+}
+
+std::uint32_t* WINAPI FakeGetPalAdr() {
+  return host->palette.data();
+}
+
 std::string HostText(const char* text) {
   auto number = reinterpret_cast<std::uintptr_t>(text);
   if (number < 0x10000) return "#" + std::to_string(number);
@@ -80,6 +93,10 @@ extern "C" {
 
 void WINAPI _XPRegCmd(XPRegBlock* block) {
   block->hostModule = host->module;
+  StandinExportProc(host->module, "_GetPalAdr@0",
+                    host->offersPalette
+                        ? reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(FakeGetPalAdr))
+                        : nullptr);
   host->registered.push_back(block);
 }
 
@@ -104,7 +121,92 @@ void WINAPI AddMenu(const char* menuText) {
 }
 
 const char* WINAPI _RscAdr(int number) {
+  if (number == 3307) return host->exportFileName.c_str();
   return number == 3053 ? host->keyPathStart.c_str() : nullptr;
+}
+
+void WINAPI _ReqData(ReqDataBlock* request) {
+  host->prompts.push_back(request);
+}
+
+void WINAPI _StatusMsg(const char* text) {
+  host->statusLines.push_back(text ? text : "");
+}
+
+void WINAPI _FormSt(const StatusLineDescriptor* descriptor, int) {
+  host->statusLines.push_back(Formatted(*descriptor));
+}
+
+void WINAPI _ErrorBox(const char* text) {
+  host->errorBoxes.push_back(text);
+}
+
+int WINAPI _GetSaveFN(const char*, SaveFNSpec* request) {
+  return host->saveDialog(*request);
+}
+
+void WINAPI _NewCsrOrg(float x, float y) {
+  host->anchors.emplace_back(x, y);
+}
+
+void WINAPI FullFileName(const char* source, char* destination) {
+  std::memmove(destination, source, std::strlen(source) + 1);
+}
+
+HeaderRec* WINAPI _GetHeaderAdr(void) {
+  return &host->header;
+}
+
+int WINAPI DLScan(int, DLScanCallback callback, int, int, int) {
+  for (const EntityRec& entity : host->entities) {
+    if (callback(nullptr, &entity, nullptr, nullptr) != 0) break;
+  }
+  return 0;
+}
+
+int WINAPI _AskLayerHidden(int layer) {
+  const auto& hidden = host->hiddenLayers;
+  return std::find(hidden.begin(), hidden.end(), layer) != hidden.end() ? 1 : 0;
+}
+
+void WINAPI EDraw1(const EntityRec* entity) {
+  host->drawnTypes.push_back(entity->type);
+}
+
+void WINAPI _BgnPExtents(void) {
+  host->extentsTypes.clear();
+}
+
+void WINAPI _EXCheck(const EntityRec* entity) {
+  host->extentsTypes.push_back(entity->type);
+}
+
+void WINAPI _EndPExtents(ExtentsRec* extents) {
+  *extents = host->extents;
+}
+
+void WINAPI DevUseBitmap(HDC memoryDc) {
+  host->devices.push_back(memoryDc);
+}
+
+void WINAPI DevUsePrior(void) {
+  host->devices.pop_back();
+}
+
+void WINAPI DevUseColor(int colourIndex) {
+  host->colours.push_back(colourIndex);
+}
+
+void WINAPI DevSRect(const PixelRect* rect) {
+  host->fills.push_back(*rect);
+}
+
+void WINAPI SetBMView(float x0, float y0, float x1, float y1, const PixelRect* pixels) {
+  host->views.push_back({x0, y0, x1, y1, *pixels});
+}
+
+void WINAPI Redraw(void) {
+  ++host->redraws;
 }
 
 int WINAPI _RMGetValue(const RMValueSpec* request) {

@@ -51,6 +51,35 @@ struct FakeHost {
   std::vector<std::string> infoBoxes;
   std::vector<const char*> menusAdded;
 
+  // Prompts, messages and the status line ("" for a cleared line).
+  std::vector<ReqDataBlock*> prompts;
+  std::vector<std::string> statusLines;
+  std::vector<std::string> errorBoxes;
+  // Plays the user of the save dialog; 0 cancels.
+  std::function<int(SaveFNSpec&)> saveDialog = [](SaveFNSpec&) { return 0; };
+  std::string exportFileName;  // host string 3307
+  std::vector<std::pair<float, float>> anchors;
+
+  // The drawing: the records DLScan passes, hidden layers, the header and the palette.
+  std::vector<EntityRec> entities;
+  std::vector<int> hiddenLayers;
+  HeaderRec header{};
+  std::vector<std::uint32_t> palette = std::vector<std::uint32_t>(256, 0x00808080);
+  bool offersPalette = true;  // "_GetPalAdr@0"
+  int redraws = 0;
+  // What the module did with it.
+  std::vector<int> drawnTypes;    // EDraw1, by entity type
+  std::vector<int> extentsTypes;  // EXCheck, by entity type
+  ExtentsRec extents{};           // what EndPExtents hands back
+  struct View {
+    float x0, y0, x1, y1;
+    PixelRect pixels;
+  };
+  std::vector<View> views;       // SetBMView
+  std::vector<PixelRect> fills;  // DevSRect
+  std::vector<int> colours;      // DevUseColor
+  std::vector<HDC> devices;      // DevUseBitmap until DevUsePrior
+
   // Registry values by "key path|value name"; numbers of host strings as "#N".
   std::map<std::string, std::vector<std::uint8_t>> registry;
   std::vector<RegistryCall> reads;

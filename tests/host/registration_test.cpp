@@ -79,19 +79,17 @@ TEST_F(RegistrationTest, EachNameRunsItsHandler) {
   EXPECT_EQ(Host().dialogTemplate, "IDD_DLGJPEG");
   EXPECT_EQ(Host().cmdEnds, 1);
 
+  // The menu switches tell the user and end at once.
   const struct {
     int index;
     const char* message;
   } kMessages[] = {
-      {1, "WBS is not available yet."},
-      {2, "WBSM is not available yet."},
       {3,
        "Rasqet menu turned on\nThe changes will take effect in your next session.\n\n"
        "Use JPEGMENUOFF to turn it off again."},
       {4,
        "Rasqet menu turned off\nThe changes will take effect in your next session.\n\n"
        "Use JPEGMENUON to turn it back on."},
-      {5, "SAVEBMP is not available yet."},
   };
   for (const auto& c : kMessages) {
     SCOPED_TRACE(c.index);
@@ -102,15 +100,29 @@ TEST_F(RegistrationTest, EachNameRunsItsHandler) {
     EXPECT_EQ(Host().infoBoxes[0], c.message);
     EXPECT_EQ(Host().cmdEnds, 1);
   }
+
+  // WBS, WBSM and SAVEBMP prompt first and end once the prompts are answered.
+  const struct {
+    int index;
+    const char* prompt;
+  } kPrompts[] = {{1, "Pick first corner:"}, {2, "Filename: "}, {5, "Filename: "}};
+  for (const auto& c : kPrompts) {
+    SCOPED_TRACE(c.index);
+    Host().prompts.clear();
+    Host().cmdEnds = 0;
+    Handler(c.index)();
+    ASSERT_EQ(Host().prompts.size(), 1u);
+    EXPECT_STREQ(Host().prompts[0]->prompts[0], c.prompt);
+    EXPECT_EQ(Host().cmdEnds, 0);
+  }
 }
 
-// The export routines are no commands: they end none.
-TEST_F(RegistrationTest, ExportRoutinesSayTheyAreNotAvailableYet) {
+// The export routines are no commands: they end none, also when there is nothing to export.
+TEST_F(RegistrationTest, ExportRoutinesEndNoCommand) {
   for (const auto& exported : Host().exports) {
-    Host().infoBoxes.clear();
+    Host().errorBoxes.clear();
     exported.routine();
-    ASSERT_EQ(Host().infoBoxes.size(), 1u);
-    EXPECT_NE(Host().infoBoxes[0].find("not available yet"), std::string::npos);
+    EXPECT_EQ(Host().errorBoxes, std::vector<std::string>{"Error: Couldn't create bitmap"});
   }
   EXPECT_EQ(Host().cmdEnds, 0);
 }

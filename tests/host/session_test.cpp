@@ -146,14 +146,4 @@ TEST_F(SessionTest, OnlyEvent14AddsTheMenu) {
   EXPECT_EQ(run.output.find(kMenuAdded, run.output.find(kMenuAdded) + 1), lastMenu);
 }
 
-TEST_F(SessionTest, CommandsStillToComeSaySoAndEndOnce) {
-  HostRun run = RunHost("WBS\nWBSM\nSAVEBMP\nquit\n");
-  ASSERT_EQ(run.status, 0) << run.output;
-  for (const char* name : {"WBS", "WBSM", "SAVEBMP"}) {
-    EXPECT_TRUE(Has(run, std::string("info box: ") + name + " is not available yet."))
-        << name << "\n"
-        << run.output;
-  }
-}
-
 }  // namespace

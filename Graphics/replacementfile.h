@@ -1,0 +1,42 @@
+// Safe saving: a new file is written beside its target under a temporary name and takes the
+// target's place only once it is whole and closed. A failed or cancelled write removes the
+// temporary file, so the user's folder keeps whatever it held before.
+//
+// A target that exists and is no regular file (a device such as /dev/null, a pipe, a folder)
+// is written directly: there is no earlier content to keep, and replacing it would be wrong.
+// A symbolic link keeps pointing at the file it names, which is the file replaced.
+#ifndef QUORVANTE_REPLACEMENTFILE_H
+#define QUORVANTE_REPLACEMENTFILE_H
+
+#include <string>
+
+namespace Quorvante {
+
+class ReplacementFile {
+ public:
+  // Picks the name to write under; creates nothing yet.
+  explicit ReplacementFile(const std::string& target);
+  // Removes the temporary file unless it has replaced the target. Whoever writes the file
+  // must have closed it by then.
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Where the new file is written: a temporary name beside the target, or the target itself.
+  const std::string& WritingName() const { return writingName; }
+
+  // Puts the closed temporary file in the target's place, replacing an existing file in one
+  // step. False when the system refuses (errno says why); the temporary file is then removed
+  // and the target is as it was.
+  bool ReplaceTarget();
+
+ private:
+  std::string replacedName;  // the file replaced: the target, or the file its link names
+  std::string writingName;
+  bool direct = false;
+  bool replaced = false;
+};
+
+}  // namespace Quorvante
+
+#endif

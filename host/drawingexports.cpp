@@ -1,0 +1,98 @@
+// The whole drawing as a picture: the "JPEG File" and "PNG File" export routines, which the
+// host calls from its export facility, and the SAVEBMP command. The picture shows the extents
+// of the visible entities, drawn by the same rasteriser as a section.
+#include <exception>
+
+#include "host/commands.h"
+#include "host/exportoptions.h"
+#include "host/prompts.h"
+#include "host/rasteriser.h"
+#include "host/savefailure.h"
+#include "output/savedrivers.h"
+
+namespace {
+
+constexpr std::uint8_t kAnnotationType = 18;
+constexpr std::uint8_t kReferenceMarkType = 29;
+// Host string 3307: the file name of the export the host is running.
+constexpr int kExportFileString = 3307;
+constexpr std::size_t kExportNameBuffer = 260;
+
+void WINAPI AfterBmpFileName(int cancelled, int, int);
+
+char bmpFileName[kFileNameBuffer];
+const char* const kFileNamePrompts[] = {"Filename: "};
+ReqDataBlock bmpFileNameRequest = FileNamePrompt(bmpFileName, kFileNamePrompts, AfterBmpFileName);
+
+// The DLScan callback that widens the extents: entities on shown layers, and annotations and
+// reference marks on any layer (a hidden reference mark counts without being drawn).
+int WINAPI AddEntityExtents(void*, const EntityRec* entity, void*, void*) {
+  if (entity && (!_AskLayerHidden(entity->layer) || entity->type == kAnnotationType ||
+                 entity->type == kReferenceMarkType)) {
+    _EXCheck(entity);
+  }
+  return 0;
+}
+
+// Rasterises the extents of the visible entities; false after telling the user it failed.
+bool RasteriseDrawing(Quorvante::RasterImage& image) {
+  LoadExportOptions(true);
+  _BgnPExtents();
+  DLScan(0, AddEntityExtents, 0, 0, 0);
+  ExtentsRec extents = {};
+  _EndPExtents(&extents);
+  WorldRect rect = {extents.x0, extents.y0, extents.x1, extents.y1};
+  if (exportOptions.spareAreaMode == kSpareAreaCrop) CropBitmapToSection(rect);
+  if (!RasteriseSection(image, exportOptions.width, exportOptions.height, rect)) {
+    _ErrorBox("Error: Couldn't create bitmap");
+    return false;
+  }
+  return true;
+}
+
+// An export routine: the drawing written to the file the host names in string 3307.
+void ExportDrawing(SaveDriver save) {
+  try {
+    Quorvante::RasterImage image;
+    if (!RasteriseDrawing(image)) return;
+    const char* exportName = _RscAdr(kExportFileString);
+    char fileName[kExportNameBuffer] = {};
+    FullFileName(exportName ? exportName : "", fileName);
+    fileName[kExportNameBuffer - 1] = '\0';
+    save(image, fileName);
+  } catch (...) {
+    ReportSaveFailure();
+  }
+}
+
+void WINAPI AfterBmpFileName(int cancelled, int, int) {
+  bmpFileName[kFileNameBuffer - 1] = '\0';
+  if (!cancelled) {
+    try {
+      Quorvante::RasterImage image;
+      if (RasteriseDrawing(image)) {
+        FullFileName(bmpFileName, bmpFileName);
+        bmpFileName[kFileNameBuffer - 1] = '\0';
+        // BMP whatever the name's extension.
+        SaveBmpFile(image, bmpFileName);
+      }
+    } catch (...) {
+      ReportSaveFailure();
+    }
+  }
+  _CmdEnd();
+}
+
+}  // namespace
+
+void WINAPI JpegExportRoutine() {
+  ExportDrawing(SaveJpegFile);
+}
+
+void WINAPI PngExportRoutine() {
+  ExportDrawing(SavePngFile);
+}
+
+void WINAPI SaveBmpCommand() {
+  _ReqData(&bmpFileNameRequest);
+}

@@ -1,0 +1,31 @@
+// Writes a RasterImage as a PNG file through libpng: truecolour, 8 bits a channel, the
+// raster's rows handed over as they are (libpng drops the fourth byte and swaps blue and red),
+// with gAMA 1/2.2 and a 1:1 pHYs and no other ancillary chunk. The file is written beside its
+// target and replaces it only when whole.
+#ifndef RASQET_OUTPUT_PNGWRITER_H
+#define RASQET_OUTPUT_PNGWRITER_H
+
+#include <cstdint>
+#include <string>
+
+#include "Graphics/rasterimage.h"
+
+// zlib's own default compression level; the writer also takes it for a level zlib has not.
+constexpr int kPngDefaultLevel = -1;
+
+// Whoever shows how far a PNG write has got.
+class PngProgress {
+ public:
+  virtual ~PngProgress() = default;
+  // The file is open and libpng is ready: the write starts.
+  virtual void Started() = 0;
+  // Row r of height has been handed over: percent is r x 100 / height.
+  virtual void RowWritten(std::uint32_t percent) = 0;
+};
+
+// Writes image to fileName at zlib compression level (-1 default, 0 to 9). False when the
+// file could not be created or written whole; the folder is then as it was.
+bool WritePngFile(const std::string& fileName, const Quorvante::RasterImage& image, int level,
+                  PngProgress& progress);
+
+#endif

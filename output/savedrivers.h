@@ -1,0 +1,28 @@
+// The save drivers: each writes a finished RasterImage to a file in one format, showing its
+// progress on the host's status line. The JPEG and BMP drivers let the image library's
+// exceptions pass (GraphicsAbort when Esc cancels); the PNG driver reports its own failures.
+#ifndef RASQET_OUTPUT_SAVEDRIVERS_H
+#define RASQET_OUTPUT_SAVEDRIVERS_H
+
+#include <cstdint>
+
+#include "Graphics/imagecoder.h"
+#include "Graphics/rasterimage.h"
+
+using SaveDriver = void (*)(const Quorvante::RasterImage& image, const char* fileName);
+
+// JPEG with the quality, greyscale and progressive settings of exportOptions.
+void SaveJpegFile(const Quorvante::RasterImage& image, const char* fileName);
+// BMP, 24 bits a pixel.
+void SaveBmpFile(const Quorvante::RasterImage& image, const char* fileName);
+// PNG at exportOptions.pngLevel; cannot be cancelled, and shows an error box when it fails.
+void SavePngFile(const Quorvante::RasterImage& image, const char* fileName);
+
+// The progress callbacks: the percentage on the status line, cancel while Esc is held.
+void JpegProgress(Quorvante::ImageCoder& coder, std::uintptr_t data, std::uint32_t currentPass,
+                  std::uint32_t passCount, std::uint32_t progress, bool& cancel);
+// BMP shows 100 less the percentage: its encoder counts rows from the bottom.
+void BmpProgress(Quorvante::ImageCoder& coder, std::uintptr_t data, std::uint32_t currentPass,
+                 std::uint32_t passCount, std::uint32_t progress, bool& cancel);
+
+#endif

@@ -1,0 +1,195 @@
+// The rasteriser and the black-and-white switch as the host sees them: the bands' views and
+// fills, the colours, which entities are drawn, and the GDI objects and devices given back.
+#include "host/rasteriser.h"
+
+#include <standin/win32standin.h>
+
+#include "host/blackandwhite.h"
+#include "modulefixture.h"
+
+namespace {
+
+using Quorvante::RasterImage;
+
+class RasteriserTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    gdiBefore = StandinLiveGdiObjects();
+  }
+  void TearDown() override {
+    // Every path gives back what it made, and the output is on the screen again.
+    EXPECT_EQ(StandinLiveGdiObjects(), gdiBefore);
+    EXPECT_TRUE(Host().devices.empty());
+    StandinSetBitmapPixelLimit(0);
+    ModuleTest::TearDown();
+  }
+
+  int Rasterise(std::int32_t width, std::int32_t height, WorldRect rect) {
+    return RasteriseSection(image, width, height, rect);
+  }
+
+  static EntityRec Entity(std::uint8_t type, std::int16_t layer) {
+    EntityRec entity = {};
+    entity.type = type;
+    entity.layer = layer;
+    return entity;
+  }
+
+  RasterImage image;
+  int gdiBefore = 0;
+};
+
+// Each band's window continues the one above it: one pitch per row, the same as per column.
+TEST_F(RasteriserTest, BandsTileTheRectangle) {
+  ASSERT_EQ(Rasterise(4000, 3000, {0, 0, 4000, 3004}), 1);
+  EXPECT_EQ(image.Width(), 4000);
+  EXPECT_EQ(image.Height(), 3000);
+  ASSERT_EQ(Host().views.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto& view = Host().views[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(view.x0, 0);
+    EXPECT_EQ(view.x1, 4000);
+    // The spare N = 4 pitches go half above, half below.
+    EXPECT_FLOAT_EQ(view.y1, 3002 - 750.0f * i);
+    EXPECT_FLOAT_EQ(view.y1 - view.y0, 753);
+    EXPECT_EQ(view.pixels.x0, 0);
+    EXPECT_EQ(view.pixels.y0, 0);
+    EXPECT_EQ(view.pixels.x1, 4000);
+    EXPECT_EQ(view.pixels.y1, 753);
+  }
+  EXPECT_EQ(Host().statusLines, (std::vector<std::string>{"Preparing image...", ""}));
+}
+
+TEST_F(RasteriserTest, BackgroundColourOfTheDrawingOrWhite) {
+  Host().header.backgroundColour = 7;
+  ASSERT_EQ(Rasterise(800, 600, {0, 0, 4, 3}), 1);
+  EXPECT_EQ(Host().colours, (std::vector<int>{7, 7}));
+  // Black and white uses white even when the host offers no palette to switch.
+  exportOptions.blackAndWhite = 1;
+  Host().colours.clear();
+  ASSERT_EQ(Rasterise(800, 600, {0, 0, 4, 3}), 1);
+  EXPECT_EQ(Host().colours, (std::vector<int>{15, 15}));
+}
+
+TEST_F(RasteriserTest, HiddenLayersShowOnlyAnnotations) {
+  Host().hiddenLayers = {1};
+  Host().entities = {Entity(1, 0),  Entity(1, 1),  Entity(18, 1),
+                     Entity(29, 1), Entity(29, 0), Entity(3, 2)};
+  ASSERT_EQ(Rasterise(800, 600, {0, 0, 4, 3}), 1);
+  EXPECT_EQ(Host().drawnTypes, (std::vector<int>{1, 18, 29, 3}));
+}
+
+TEST_F(RasteriserTest, NormalFillsOnlyTheBackground) {
+  ASSERT_EQ(Rasterise(800, 600, {0, 0, 16, 10}), 1);
+  ASSERT_EQ(Host().fills.size(), 1u);
+  const PixelRect& background = Host().fills[0];
+  EXPECT_EQ(background.x1, 800);
+  EXPECT_EQ(background.y1, 602);
+}
+
+// Blank: the margins the widening added take the background again, after the entities.
+TEST_F(RasteriserTest, BlankFillsTheMargins) {
+  exportOptions.spareAreaMode = kSpareAreaBlank;
+  const struct {
+    std::int32_t width, height;
+    WorldRect rect;
+    std::vector<PixelRect> fills;  // after each band's background
+  } kCases[] = {
+      // Too wide: 50 rows at the top and the bottom.
+      {800, 600, {0, 0, 16, 10}, {{0, 0, 800, 50}, {0, 550, 800, 602}}},
+      // Too tall: 99 columns at each side.
+      {800, 600, {0, 0, 10, 10}, {{0, 0, 99, 602}, {701, 0, 800, 602}}},
+      // The aspect already: nothing.
+      {800, 600, {0, 0, 800, 601}, {}},
+  };
+  for (const auto& c : kCases) {
+    Host().fills.clear();
+    ASSERT_EQ(Rasterise(c.width, c.height, c.rect), 1);
+    ASSERT_EQ(Host().fills.size(), c.fills.size() + 1);
+    for (std::size_t i = 0; i < c.fills.size(); ++i) {
+      const PixelRect& got = Host().fills[i + 1];
+      const PixelRect& want = c.fills[i];
+      EXPECT_EQ(std::vector<int>({got.x0, got.y0, got.x1, got.y1}),
+                std::vector<int>({want.x0, want.y0, want.x1, want.y1}))
+          << i;
+    }
+  }
+}
+
+// With several bands only the first and the last meet the top and bottom margins.
+TEST_F(RasteriserTest, BlankRowsInTheOuterBandsOnly) {
+  exportOptions.spareAreaMode = kSpareAreaBlank;
+  // 4000 x 3000 in four bands of 750 rows; 16 x 10 widens to 3004 pitches with 251 rows (the
+  // truncated 252) a margin, of which the raster shows 249: two of the spare four pitches lie
+  // beyond each edge.
+  ASSERT_EQ(Rasterise(4000, 3000, {0, 0, 16, 10}), 1);
+  std::vector<std::vector<int>> fills;
+  for (const PixelRect& f : Host().fills) fills.push_back({f.x0, f.y0, f.x1, f.y1});
+  const std::vector<int> background = {0, 0, 4000, 752};
+  EXPECT_EQ(
+      fills,
+      (std::vector<std::vector<int>>{
+          background, {0, 0, 4000, 249}, background, background, background, {0, 501, 4000, 752}}));
+}
+
+TEST_F(RasteriserTest, FailuresAreReportedAndReleaseEverything) {
+  const struct {
+    std::int32_t width, height;
+    WorldRect rect;
+    long long bitmapLimit;
+    const char* status;
+  } kCases[] = {
+      {0, 600, {0, 0, 4, 3}, 0, "Error: Invalid bitmap size"},
+      {800, -1, {0, 0, 4, 3}, 0, "Error: Invalid bitmap size"},
+      {70000, 70000, {0, 0, 4, 3}, 0, "Error: Invalid bitmap size"},
+      {800, 600, {0, 0, 0, 0}, 0, "Error: Nothing to draw"},
+      {800, 600, {2, 2, 2, 2}, 0, "Error: Nothing to draw"},
+      {800, 600, {0, 0, 4, 3}, 1000, "Error: Out of memory!"},
+      {4000, 3000, {0, 0, 4, 3}, 3000000, "Error: Out of memory!"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.status);
+    Host().statusLines.clear();
+    StandinSetBitmapPixelLimit(c.bitmapLimit);
+    EXPECT_EQ(Rasterise(c.width, c.height, c.rect), 0);
+    EXPECT_EQ(Host().statusLines, (std::vector<std::string>{"Preparing image...", c.status}));
+    EXPECT_EQ(StandinLiveGdiObjects(), gdiBefore);
+  }
+}
+
+TEST_F(RasteriserTest, BlackAndWhiteSwitchesThePaletteAndBack) {
+  exportOptions.blackAndWhite = 1;
+  Host().header.backgroundColour = 9;
+  std::vector<std::uint32_t> colours(256);
+  for (std::size_t i = 0; i < 256; ++i) colours[i] = 0x010101u * std::uint32_t(i);
+  Host().palette = colours;
+  EnterBlackAndWhite();
+  EXPECT_EQ(Host().header.backgroundColour, 15);
+  EXPECT_EQ(Host().redraws, 1);
+  for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(Host().palette[i], i == 15 ? colours[i] : 0u);
+  LeaveBlackAndWhite();
+  EXPECT_EQ(Host().palette, colours);
+  EXPECT_EQ(Host().header.backgroundColour, 9);
+  EXPECT_EQ(Host().redraws, 2);
+  // A second leave has nothing to restore.
+  LeaveBlackAndWhite();
+  EXPECT_EQ(Host().redraws, 2);
+
+  // Off: nothing changes.
+  exportOptions.blackAndWhite = 0;
+  EnterBlackAndWhite();
+  LeaveBlackAndWhite();
+  EXPECT_EQ(Host().redraws, 2);
+}
+
+TEST_F(RasteriserTest, CropShrinksTheStoredSize) {
+  exportOptions.width = 800;
+  exportOptions.height = 600;
+  CropBitmapToSection({0, 0, 16, 10});
+  EXPECT_EQ(exportOptions.width, 800);
+  EXPECT_EQ(exportOptions.height, 500);
+}
+
+}  // namespace
