@@ -23,12 +23,20 @@ if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
   /usr/lib/wine/wine --version >/dev/null || { echo "wine-setup: cannot run wine" >&2; exit 1; }
 fi
 
+# The null display driver (the registry value HKCU\Software\Wine\Drivers "Graphics"), written
+# into the stopped prefix's user.reg: "wine reg add" would cost another slow program start.
+# "disable" in .update-timestamp keeps wine from updating the prefix at later starts.
+use_null_display() {
+  printf '\n[Software\\\\Wine\\\\Drivers] 0\n"Graphics"="null"\n' >> "$1/user.reg"
+  echo disable > "$1/.update-timestamp"
+}
+
 if [[ ! -f $prefix/.rasqet-ready ]]; then
   rm -rf "$prefix"
   mkdir -p "$(dirname "$prefix")"
   echo "wine-setup: creating the wine prefix $prefix (takes minutes under emulation)"
   wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
   wineserver -w
+  use_null_display "$prefix"
   touch "$prefix/.rasqet-ready"
 fi

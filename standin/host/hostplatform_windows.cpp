@@ -37,7 +37,7 @@ void SendEscape(bool down) {
 HMODULE LoadModule(const std::string& path,
                    const std::function<void(std::function<void()>)>& attach, std::string& error) {
   HMODULE module = nullptr;
-  Host().console.Line("loading module " + path);
+  Host().console.Line("loaded module " + path);
   attach([&] { module = LoadLibraryA(path.c_str()); });
   if (module == nullptr) {
     error = "cannot load module " + path + " (error " + std::to_string(GetLastError()) + ")";
