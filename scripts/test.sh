@@ -22,10 +22,11 @@ echo "Windows cross-build: OK"
 # the dialog's tab order, the module's whole job in cadhost.exe against the Linux host, and
 # rasqet-encode's bytes. Slow where wine runs under emulation: reports its time.
 windows_start=$SECONDS
-bash "$root/scripts/wine-setup.sh"
+bash "$root/scripts/wine-setup.sh" start
 (cd "$root/build/win32" && ctest --output-on-failure)
 bash "$root/tests/windows/check_cadhost_session.sh" "$root/build/native/standin/rasqet-host" \
   "$root/build/native/host/librasqet.so" "$root/build/win32/standin/cadhost.exe" \
   "$root/build/win32/host/rasqet.dll" "$root/tests/windows/sessions/whole-job.txt"
 bash "$root/scripts/check-build-bytes.sh" wine
+bash "$root/scripts/wine-setup.sh" stop
 echo "Windows part under wine: $((SECONDS - windows_start)) s"

@@ -4,11 +4,19 @@
 #   support), binfmt_misc hands them to qemu's user-mode emulator (qemu-user-static);
 # - the wine prefix lives in build/wine, with the null display driver, so that dialogs work
 #   without a display.
-# Needs root for the binfmt_misc step. Run by ctest as the fixture "wine".
+# - "wine-setup.sh start" also opens one wine session for all the tests that follow: a
+#   persistent wine server, with wine's own start-up (wineboot and its services) done once,
+#   so that each test's program start skips it; "wine-setup.sh stop" ends it.
+# Needs root for the binfmt_misc step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=${WINEPREFIX:-$root/build/wine}
-export WINEPREFIX=$prefix WINEDEBUG=-all
+# Without wine's menu builder and its .NET and HTML engines: not needed, slow to start.
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
+if [[ ${1:-} == stop ]]; then
+  wineserver -k 2>/dev/null || true
+  exit 0
+fi
 
 binfmt=/proc/sys/fs/binfmt_misc
 if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
@@ -39,4 +47,9 @@ if [[ ! -f $prefix/.rasqet-ready ]]; then
   wineserver -w
   use_null_display "$prefix"
   touch "$prefix/.rasqet-ready"
+fi
+
+if [[ ${1:-} == start ]]; then
+  wineserver -p
+  wineboot >/dev/null 2>&1 </dev/null
 fi
