@@ -7,7 +7,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-host=$1 module=$2 cadhost=$3 dll=$4 session=$5
+host=$(realpath "$1") module=$(realpath "$2") cadhost=$(realpath "$3") dll=$(realpath "$4")
+session=$(realpath "$5")
 work=${RASQET_SESSION_DIR:-$(mktemp -d)}
 mkdir -p "$work/linux" "$work/wine"
 
@@ -30,6 +31,6 @@ if ! diff <(normalise "$work/linux/transcript.txt") <(normalise "$work/wine/tran
   cat "$work/transcript.diff"
   status=1
 fi
-python3 "$here/compare_pictures.py" "$work/linux" "$work/wine" || status=1
+/usr/bin/python3 "$here/compare_pictures.py" "$work/linux" "$work/wine" || status=1
 echo "session folders: $work"
 exit $status
