@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "Graphics/bmplayout.h"
 #include "Graphics/rasterimage.h"
 #include "Graphics/replacementfile.h"
 
@@ -11,9 +12,6 @@ namespace Quorvante {
 
 namespace {
 
-constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr std::uint32_t kInfoHeaderSize = 40;  // BITMAPINFOHEADER, 24 bits
-constexpr std::uint32_t kV4HeaderSize = 108;   // BITMAPV4HEADER with masks, 16 and 32 bits
 constexpr std::uint32_t kBitFieldsCompression = 3;
 constexpr std::size_t kStreamBufferSize = 1 << 18;
 const char kCannotWrite[] = "Cannot Write Output File";
@@ -44,6 +42,9 @@ void BmpEncoder::SetBitsPerPixel(std::int32_t bits) {
 }
 
 void BmpEncoder::WriteImageFile(const std::string& fileName, const RasterImage& image) {
+  // A picture the format cannot hold leaves the folder untouched: not even a temporary file.
+  BmpLayoutOf(static_cast<std::uint32_t>(image.Width()), static_cast<std::uint32_t>(image.Height()),
+              bitsPerPixel);
   // Declared before the stream, so that the stream is closed before a failed write's
   // temporary file is removed.
   ReplacementFile file(fileName);
@@ -60,18 +61,17 @@ void BmpEncoder::WriteImageFile(const std::string& fileName, const RasterImage& 
 }
 
 void BmpEncoder::WriteImage(std::ostream& stream, const RasterImage& image) {
-  if (image.Width() == 0 || image.Height() == 0) throw BmpError("Empty Image");
   const auto width = static_cast<std::uint32_t>(image.Width());
   const auto height = static_cast<std::uint32_t>(image.Height());
-  const std::uint32_t bytesPerPixel = static_cast<std::uint32_t>(bitsPerPixel) / 8;
-  const std::uint32_t stride = (width * bytesPerPixel + 3) & ~3u;
-  const std::uint32_t headerSize = bitsPerPixel == 24 ? kInfoHeaderSize : kV4HeaderSize;
+  const BmpLayout layout = BmpLayoutOf(width, height, bitsPerPixel);
+  const std::uint32_t stride = layout.stride;
+  const std::uint32_t headerSize = layout.headerSize;
 
-  std::uint8_t header[kFileHeaderSize + kV4HeaderSize] = {};
+  std::uint8_t header[kBmpFileHeaderSize + kBmpV4HeaderSize] = {};
   Put16(header + 0, 0x4D42);  // "BM"
-  Put32(header + 2, height * stride + headerSize + kFileHeaderSize);
-  Put32(header + 10, kFileHeaderSize + headerSize);
-  std::uint8_t* info = header + kFileHeaderSize;
+  Put32(header + 2, layout.fileSize);
+  Put32(header + 10, kBmpFileHeaderSize + headerSize);
+  std::uint8_t* info = header + kBmpFileHeaderSize;
   Put32(info + 0, headerSize);
   Put32(info + 4, width);
   Put16(info + 12, 1);  // planes
@@ -89,7 +89,7 @@ void BmpEncoder::WriteImage(std::ostream& stream, const RasterImage& image) {
     Put32(info + 48, masks.blue);
     Put32(info + 52, alphaChannel ? 0xFF000000u : 0u);
   }
-  stream.write(reinterpret_cast<const char*>(header), kFileHeaderSize);
+  stream.write(reinterpret_cast<const char*>(header), kBmpFileHeaderSize);
   stream.write(reinterpret_cast<const char*>(info), headerSize);
 
   ReportProgress(0);

@@ -28,11 +28,14 @@ class BmpEncoder : public ImageEncoder {
   void SetAlphaChannel(bool flag) { alphaChannel = flag; }
   bool GetAlphaChannel() const { return alphaChannel; }
 
-  // Creates or truncates the file and writes the image to it. Throws "Cannot Open Input File "
-  // plus the name when it cannot be opened, "Cannot Write Output File" when the data or the
-  // close did not reach the file.
+  // Writes the image beside the file and lets it replace the file only when whole; a refusal,
+  // failure or cancel leaves the file as it was. Throws "Empty Image" or "Image Too Large" (a
+  // file over 4 GiB) before anything is made, "Cannot Open Input File " plus the name when
+  // it cannot be opened or replaced, "Cannot Write Output File" when the data or the close
+  // did not reach the file.
   void WriteImageFile(const std::string& fileName, const RasterImage& image) override;
-  // Writes the complete file to an open stream.
+  // Writes the complete file to an open stream; "Empty Image" and "Image Too Large" come
+  // before the first byte.
   virtual void WriteImage(std::ostream& stream, const RasterImage& image);
 
  private:

@@ -4,7 +4,9 @@
 //
 // A target that exists and is no regular file (a device such as /dev/null, a pipe, a folder)
 // is written directly: there is no earlier content to keep, and replacing it would be wrong.
-// A symbolic link keeps pointing at the file it names, which is the file replaced.
+// So is a file the writer may not change (its open fails as it always did) and a target
+// beside which no temporary file can be made. A symbolic link keeps pointing at the file it
+// names, which is the file replaced; the new file takes the replaced file's mode and owner.
 #ifndef QUORVANTE_REPLACEMENTFILE_H
 #define QUORVANTE_REPLACEMENTFILE_H
 
@@ -14,7 +16,8 @@ namespace Quorvante {
 
 class ReplacementFile {
  public:
-  // Picks the name to write under; creates nothing yet.
+  // Picks the name to write under and creates the temporary file there, empty; a name no
+  // other file has, so that nobody's file is overwritten by it.
   explicit ReplacementFile(const std::string& target);
   // Removes the temporary file unless it has replaced the target. Whoever writes the file
   // must have closed it by then.

@@ -48,6 +48,12 @@ void WINAPI JpegOptCommand() {
   // The host edits the bound fields in place; a cancelled dialog must leave them as loaded.
   const ExportOptions loaded = exportOptions;
   XPDialog dialog = DefDlg("IDD_DLGJPEG", 0, 0, OptionsDialogSetUp, 0, 0);
+  // Without its template the host gives no dialog: nothing to bind, run or release.
+  if (dialog == nullptr) {
+    _ErrorBox("Error: Couldn't open the options dialog");
+    _CmdEnd();
+    return;
+  }
   BindControls(dialog);
   if (_XPDlog(dialog, RegistrationBlock().instance, 0) == 1) {
     SaveExportOptions();

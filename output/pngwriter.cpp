@@ -61,6 +61,8 @@ bool EncodeImage(std::FILE* file, const Quorvante::RasterImage& image, int level
 
 bool WritePngFile(const std::string& fileName, const Quorvante::RasterImage& image, int level,
                   PngProgress& progress) {
+  // PNG holds no empty image: refused before anything is created.
+  if (image.Width() <= 0 || image.Height() <= 0) return false;
   Quorvante::ReplacementFile file(fileName);
   std::FILE* stream = std::fopen(file.WritingName().c_str(), "wb");
   if (stream == nullptr) return false;

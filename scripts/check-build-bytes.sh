@@ -80,5 +80,22 @@ for ((i = 1; i <= n; i++)); do
     echo "differs between builds: $(cat "$work/case$i.txt")" >&2
   fi
 done
+# Numbers a 32-bit build could wrap (a width of 2^32 + 1 read as 1, a bit depth of 2^32 + 24
+# read as 24) must be refused there as in the native build, with exit status 2. (Not under
+# wine, where each of these program starts would cost minutes; encode_batch cannot tell.)
+if [[ $other == m32 ]]; then
+  printf 'P6\n4294967297 1\n255\nabc' >"$work/wide.ppm"
+  for encoder in "$native" "$narrow"; do
+    for args in "$work/wide.ppm $work/w.jpg" "--bmp-bits 4294967320 --sample $work/w.bmp"; do
+      status=0
+      # shellcheck disable=SC2086  # args are words
+      "$encoder" $args 2>/dev/null || status=$?
+      if ((status == 2)); then passed=$((passed + 1)); else
+        failed=$((failed + 1))
+        echo "not refused with status 2 (got $status): $(basename "$encoder") $args" >&2
+      fi
+    done
+  done
+fi
 echo "build-independent bytes ($other): $passed passed, $failed failed"
 ((failed == 0))

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 namespace rasqet {
 
@@ -22,7 +24,9 @@ const char kEncodeUsage[] =
     "  --comment TEXT        JPEG comment segment\n"
     "  --scan MASK:END:SA    scan entry (repeatable; replaces the whole plan)\n"
     "  --png-level N         PNG compression level -1, 1..9 (default 9)\n"
-    "  --progress            print progress reports to stderr\n";
+    "  --progress            print progress reports to stderr\n"
+    "  --                    the end of options: later words are files\n"
+    "An option of another format than OUTPUT's is an error.\n";
 
 namespace {
 
@@ -32,22 +36,34 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// A whole decimal number (an optional leading minus where allowed), or a usage error.
-long long ParseNumber(const std::string& text, const std::string& option,
-                      bool allowNegative = false) {
+// A whole decimal number: digits only, with a leading minus where allowed, held in 64 bits
+// and checked against [low, high] before anything narrower sees it.
+long long ParseNumber(const std::string& text, const std::string& option, long long low,
+                      long long high) {
   if (text.empty()) throw UsageError(option + " needs a number");
-  char* end = nullptr;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (*end != '\0' || (!allowNegative && (value < 0 || text[0] == '-'))) {
+  const bool negative = text[0] == '-';
+  const std::size_t digits = negative ? 1 : 0;
+  if (text.size() == digits || (negative && low >= 0) ||
+      text.find_first_not_of("0123456789", digits) != std::string::npos) {
     throw UsageError(option + ": '" + text + "' is not a valid number");
+  }
+  errno = 0;
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || value < low || value > high) {
+    throw UsageError(option + ": '" + text + "' is out of range");
   }
   return value;
 }
 
 std::uint32_t ParseUnsigned(const std::string& text, const std::string& option) {
-  const long long value = ParseNumber(text, option);
-  if (value > 0xFFFFFFFFLL) throw UsageError(option + ": '" + text + "' is too large");
-  return static_cast<std::uint32_t>(value);
+  return static_cast<std::uint32_t>(
+      ParseNumber(text, option, 0, std::numeric_limits<std::uint32_t>::max()));
+}
+
+std::int32_t ParseInt32(const std::string& text, const std::string& option) {
+  return static_cast<std::int32_t>(ParseNumber(text, option,
+                                               std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max()));
 }
 
 OutputFormat FormatOf(const std::string& fileName) {
@@ -57,6 +73,18 @@ OutputFormat FormatOf(const std::string& fileName) {
   if (ext == ".jpg" || ext == ".jpeg") return OutputFormat::kJpeg;
   if (ext == ".png") return OutputFormat::kPng;
   throw UsageError("cannot tell the format of '" + fileName + "': use .bmp, .jpg, .jpeg or .png");
+}
+
+const char* FormatName(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kBmp:
+      return "BMP";
+    case OutputFormat::kJpeg:
+      return "JPEG";
+    case OutputFormat::kPng:
+      return "PNG";
+  }
+  return "";
 }
 
 // "HxV,HxV,HxV"
@@ -88,46 +116,80 @@ ScanEntry ParseScan(const std::string& text) {
 
 }  // namespace
 
+std::string EncodeOptions::Given(const std::string& name) const {
+  const auto found = given.find(name);
+  return found == given.end() ? name : found->second;
+}
+
 EncodeOptions ParseEncodeOptions(const std::vector<std::string>& args) {
   EncodeOptions options;
   std::vector<std::string> files;
+  // The formats each option given belongs to, checked once OUTPUT names the format.
+  std::vector<std::pair<std::string, unsigned>> formatOptions;
+  constexpr unsigned kBmp = 1u << static_cast<unsigned>(OutputFormat::kBmp);
+  constexpr unsigned kJpeg = 1u << static_cast<unsigned>(OutputFormat::kJpeg);
+  constexpr unsigned kPng = 1u << static_cast<unsigned>(OutputFormat::kPng);
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);
+      continue;
+    }
+    std::string spelled = arg;
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      spelled = arg + " " + args[i + 1];
       return args[++i];
     };
-    if (arg == "--sample") {
+    // Records how the option was written, under its long name.
+    auto given = [&](const std::string& name, unsigned formats) {
+      options.given[name] = spelled;
+      formatOptions.emplace_back(spelled, formats);
+    };
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--sample") {
       options.sample = true;
     } else if (arg == "--progress") {
       options.progress = true;
     } else if (arg == "--bmp-bits") {
-      options.bmpBits = static_cast<std::int32_t>(ParseNumber(value(), arg));
+      options.bmpBits = ParseInt32(value(), arg);
+      given(arg, kBmp);
     } else if (arg == "--no-alpha") {
       options.alpha = false;
+      given(arg, kBmp);
     } else if (arg == "-q" || arg == "--quality") {
       options.quality = ParseUnsigned(value(), arg);
       options.qualitySet = true;
+      given("--quality", kJpeg);
     } else if (arg == "--grayscale") {
       options.grayscale = true;
+      given(arg, kJpeg);
     } else if (arg == "--progressive") {
       options.progressive = true;
+      given(arg, kJpeg);
     } else if (arg == "--restart-rows") {
       options.restartRows = ParseUnsigned(value(), arg);
+      given(arg, kJpeg);
     } else if (arg == "--sampling") {
       ParseSampling(value(), options.sampling);
       options.samplingSet = true;
+      given(arg, kJpeg);
     } else if (arg == "--comment") {
       options.comment = value();
       options.commentSet = true;
+      spelled = arg;  // the text may be long; the option names it well enough
+      given(arg, kJpeg);
     } else if (arg == "--scan") {
       options.scans.push_back(ParseScan(value()));
+      spelled = arg;  // one of many; the library refuses only their number
+      given(arg, kJpeg);
     } else if (arg == "--png-level") {
-      options.pngLevel = static_cast<std::int32_t>(ParseNumber(value(), arg, true));
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg);
+      options.pngLevel = ParseInt32(value(), arg);
+      given(arg, kPng);
     } else {
-      files.push_back(arg);
+      throw UsageError("unknown option " + arg);
     }
   }
   const std::size_t wanted = options.sample ? 1 : 2;
@@ -137,6 +199,13 @@ EncodeOptions ParseEncodeOptions(const std::vector<std::string>& args) {
   if (!options.sample) options.input = files[0];
   options.output = files.back();
   options.format = FormatOf(options.output);
+  const unsigned format = 1u << static_cast<unsigned>(options.format);
+  for (const auto& [spelledOption, formats] : formatOptions) {
+    if ((formats & format) == 0) {
+      throw UsageError(spelledOption + " does not apply to " + FormatName(options.format) +
+                       " output");
+    }
+  }
   return options;
 }
 

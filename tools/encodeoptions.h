@@ -3,6 +3,7 @@
 #define RASQET_TOOLS_ENCODEOPTIONS_H
 
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ struct EncodeOptions {
 
   // PNG
   std::int32_t pngLevel = 9;
+
+  // Each format option given, under its long name, as it was written ("-q 0"), so that a
+  // message can name it.
+  std::map<std::string, std::string> given;
+  // The option as written, or its name when it was not given.
+  std::string Given(const std::string& name) const;
 };
 
 // A command line that cannot be understood; its text says why.

@@ -15,9 +15,19 @@ void PrintProgress(Quorvante::ImageCoder&, std::uintptr_t, std::uint32_t current
   std::fprintf(stderr, "%u/%u %u\n", currentPass, passCount, progress);
 }
 
+// Runs one setter; the library's refusal becomes an OptionError naming the option.
+template <class Setter>
+void Apply(const EncodeOptions& options, const char* option, Setter set) {
+  try {
+    set();
+  } catch (const Quorvante::GraphicsException& e) {
+    throw OptionError(options.Given(option) + ": " + e.what());
+  }
+}
+
 void WriteBmp(const EncodeOptions& options, const Quorvante::RasterImage& image) {
   Quorvante::BmpEncoder encoder;
-  encoder.SetBitsPerPixel(options.bmpBits);
+  Apply(options, "--bmp-bits", [&] { encoder.SetBitsPerPixel(options.bmpBits); });
   encoder.SetAlphaChannel(options.alpha);
   if (options.progress) encoder.SetProgressFunction(PrintProgress, 0);
   encoder.WriteImageFile(options.output, image);
@@ -25,25 +35,28 @@ void WriteBmp(const EncodeOptions& options, const Quorvante::RasterImage& image)
 
 void WriteJpeg(const EncodeOptions& options, const Quorvante::RasterImage& image) {
   Quorvante::JpegEncoder encoder;
-  encoder.SetQuality(options.quality);
+  Apply(options, "--quality", [&] { encoder.SetQuality(options.quality); });
   encoder.SetGrayscale(options.grayscale);
   // Before the scans: a change of mode loads the mode's default plan.
   encoder.SetProgressive(options.progressive);
   encoder.SetRestartRows(options.restartRows);
   for (std::uint32_t id = 1; id <= 3; ++id) {
     const SamplingFactor& s = options.sampling[id - 1];
-    encoder.SetComponentSampling(id, s.horizontal, s.vertical);
+    Apply(options, "--sampling",
+          [&] { encoder.SetComponentSampling(id, s.horizontal, s.vertical); });
   }
   if (!options.scans.empty()) {
     for (std::uint32_t i = 0; i < Quorvante::kScanTableSize; ++i) encoder.SetScan(i, 0, 0, 0);
     // More entries than the table holds fail with the encoder's own message.
     for (std::size_t i = 0; i < options.scans.size(); ++i) {
       const ScanEntry& scan = options.scans[i];
-      encoder.SetScan(static_cast<std::uint32_t>(i), scan.componentMask, scan.spectralEnd,
-                      scan.successiveApproximation);
+      Apply(options, "--scan", [&] {
+        encoder.SetScan(static_cast<std::uint32_t>(i), scan.componentMask, scan.spectralEnd,
+                        scan.successiveApproximation);
+      });
     }
   }
-  encoder.SetComment(options.comment);
+  Apply(options, "--comment", [&] { encoder.SetComment(options.comment); });
   if (options.progress) encoder.SetProgressFunction(PrintProgress, 0);
   encoder.WriteImageFile(options.output, image);
 }

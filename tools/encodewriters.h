@@ -15,7 +15,15 @@ class PngWriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes image to options.output in options.format. Library errors propagate as thrown.
+// The image library refused an option; the text names the option as it was given and
+// carries the library's message ("-q 0: Value Out of Range").
+class OptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes image to options.output in options.format. A setting the library refuses throws
+// OptionError; errors of the write itself propagate as the library threw them.
 void WriteEncodedImage(const EncodeOptions& options, const Quorvante::RasterImage& image);
 
 }  // namespace rasqet

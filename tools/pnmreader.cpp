@@ -1,76 +1,167 @@
 #include "tools/pnmreader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace rasqet {
 
-using Quorvante::MakePixel;
+using Quorvante::Pixel;
 using Quorvante::RasterImage;
 
 namespace {
 
-// A header number: skips white space and '#' comments, then reads decimal digits.
-long ReadHeaderNumber(std::istream& in, const char* what) {
-  int ch = in.get();
-  while (ch != EOF && (std::isspace(ch) || ch == '#')) {
-    if (ch == '#') {
-      while (ch != EOF && ch != '\n') ch = in.get();
-    }
-    ch = in.get();
-  }
-  if (ch == EOF || !std::isdigit(ch)) throw PnmError(std::string("bad or missing ") + what);
-  long value = 0;
-  while (ch != EOF && std::isdigit(ch)) {
-    value = value * 10 + (ch - '0');
-    if (value > std::numeric_limits<std::int32_t>::max())
-      throw PnmError(std::string(what) + " too large");
-    ch = in.get();
-  }
-  if (ch == EOF || !std::isspace(ch)) throw PnmError(std::string("bad ") + what);
-  return value;
+// A raster counts its pixels in 32 bits and its bytes in the address space.
+constexpr std::uint64_t kMaxPixels =
+    std::min<std::uint64_t>(std::numeric_limits<std::int32_t>::max(),
+                            std::numeric_limits<std::ptrdiff_t>::max() / sizeof(Pixel));
+// Header numbers past this are refused before they can wrap; every size fits a raster side.
+constexpr std::uint64_t kMaxHeaderNumber = std::numeric_limits<std::int32_t>::max();
+// Pixels are read and converted this many at a time (3 MB of colour samples).
+constexpr std::size_t kChunkPixels = std::size_t{1} << 20;
+
+bool IsSpace(int ch) {
+  return ch != EOF && std::isspace(ch);
+}
+bool IsDigit(int ch) {
+  return ch >= '0' && ch <= '9';
 }
 
-}  // namespace
-
-RasterImage ReadPnm(std::istream& in) {
-  char magic[2] = {};
-  in.read(magic, 2);
-  if (!in || magic[0] != 'P' || (magic[1] != '5' && magic[1] != '6')) {
-    throw PnmError("not a binary PPM (P6) or PGM (P5) file");
+// A header number: skips white space and '#' comments, reads decimal digits and the one
+// white-space character that ends them.
+std::uint32_t ReadHeaderNumber(std::streambuf& in, const char* what) {
+  int ch = in.sbumpc();
+  while (IsSpace(ch) || ch == '#') {
+    if (ch == '#') {
+      while (ch != EOF && ch != '\n') ch = in.sbumpc();
+    }
+    ch = in.sbumpc();
   }
-  const bool grey = magic[1] == '5';
-  const long width = ReadHeaderNumber(in, "width");
-  const long height = ReadHeaderNumber(in, "height");
-  const long maxval = ReadHeaderNumber(in, "maxval");
-  if (maxval != 255) throw PnmError("only maxval 255 is supported");
-  if (width == 0 || height == 0) throw PnmError("image has no pixels");
+  if (!IsDigit(ch)) throw PnmError(std::string("bad or missing ") + what);
+  std::uint64_t value = 0;
+  for (; IsDigit(ch); ch = in.sbumpc()) {
+    value = value * 10 + static_cast<std::uint64_t>(ch - '0');
+    if (value > kMaxHeaderNumber) throw PnmError(std::string(what) + " too large");
+  }
+  if (!IsSpace(ch)) throw PnmError(std::string("bad ") + what);
+  return static_cast<std::uint32_t>(value);
+}
 
+// Bytes between the read position and the end, when the stream can tell (a file, a string);
+// nothing for a pipe or a terminal.
+std::optional<std::uint64_t> BytesLeft(std::istream& in) {
+  const std::istream::pos_type here = in.tellg();
+  if (here == std::istream::pos_type(-1)) {
+    in.clear();
+    return std::nullopt;
+  }
+  in.seekg(0, std::ios::end);
+  const std::istream::pos_type end = in.tellg();
+  in.clear();
+  in.seekg(here);
+  if (end == std::istream::pos_type(-1) || end < here || !in) {
+    in.clear();
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(end - here);
+}
+
+// Reads exactly count bytes, or reports the file as cut short.
+void ReadExactly(std::streambuf& in, std::uint8_t* to, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    const std::streamsize chunk = static_cast<std::streamsize>(
+        std::min<std::size_t>(count - got, std::numeric_limits<std::streamsize>::max()));
+    const std::streamsize read = in.sgetn(reinterpret_cast<char*>(to + got), chunk);
+    if (read <= 0) throw PnmError("file is truncated");
+    got += static_cast<std::size_t>(read);
+  }
+}
+
+void ConvertPixels(const std::uint8_t* from, Pixel* to, std::size_t count, bool grey) {
+  if (grey) {
+    for (std::size_t i = 0; i < count; ++i) to[i] = Pixel{from[i]} * 0x010101u;
+  } else {
+    for (std::size_t i = 0; i < count; ++i, from += 3) {
+      to[i] = Pixel{from[0]} << 16 | Pixel{from[1]} << 8 | Pixel{from[2]};
+    }
+  }
+}
+
+RasterImage SizedRaster(std::uint32_t width, std::uint32_t height) {
   RasterImage image;
   try {
     image.SetSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   } catch (const std::length_error&) {
     throw PnmError("image too large");
   }
+  return image;
+}
+
+}  // namespace
+
+RasterImage ReadPnm(std::istream& in) {
+  std::streambuf& source = *in.rdbuf();
+  const int p = source.sbumpc();
+  const int kind = source.sbumpc();
+  if (p != 'P' || (kind != '5' && kind != '6')) {
+    throw PnmError("not a binary PPM (P6) or PGM (P5) file");
+  }
+  const bool grey = kind == '5';
+  const std::uint32_t width = ReadHeaderNumber(source, "width");
+  const std::uint32_t height = ReadHeaderNumber(source, "height");
+  const std::uint32_t maxval = ReadHeaderNumber(source, "maxval");
+  if (maxval != 255) throw PnmError("only maxval 255 is supported");
+  if (width == 0 || height == 0) throw PnmError("image has no pixels");
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  if (pixels > kMaxPixels) throw PnmError("image too large");
   const std::size_t channels = grey ? 1 : 3;
-  std::vector<unsigned char> row(static_cast<std::size_t>(width) * channels);
-  for (long r = 0; r < height; ++r) {
-    in.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(row.size()));
-    if (!in) throw PnmError("file is truncated");
-    Quorvante::Pixel* out = image.PixelAt(static_cast<std::int32_t>(r * width));
-    const unsigned char* p = row.data();
-    for (long c = 0; c < width; ++c, p += channels) {
-      out[c] = grey ? MakePixel(p[0], p[0], p[0]) : MakePixel(p[0], p[1], p[2]);
+  const std::uint64_t bytes = pixels * channels;
+
+  // Memory is taken only for pixels that are there: a file's size is checked against its
+  // header first, and an input of unknown length grows its buffer as bytes arrive.
+  const std::optional<std::uint64_t> left = BytesLeft(in);
+  if (left && *left < bytes) throw PnmError("file is truncated");
+  if (!left) {
+    std::vector<std::uint8_t> samples;
+    while (samples.size() < bytes) {
+      const std::size_t have = samples.size();
+      const std::size_t step = static_cast<std::size_t>(
+          std::min<std::uint64_t>(bytes - have, std::max(have, kChunkPixels * channels)));
+      samples.resize(have + step);
+      ReadExactly(source, samples.data() + have, step);
     }
+    RasterImage image = SizedRaster(width, height);
+    ConvertPixels(samples.data(), image.Pixels(), static_cast<std::size_t>(pixels), grey);
+    return image;
+  }
+  RasterImage image = SizedRaster(width, height);
+  std::vector<std::uint8_t> chunk(
+      static_cast<std::size_t>(std::min<std::uint64_t>(bytes, kChunkPixels * channels)));
+  for (std::size_t done = 0; done < pixels;) {
+    const auto count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkPixels, pixels - done));
+    ReadExactly(source, chunk.data(), count * channels);
+    ConvertPixels(chunk.data(), image.Pixels() + done, count, grey);
+    done += count;
   }
   return image;
 }
 
 RasterImage ReadPnm(const std::string& fileName) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(fileName, ignored)) throw PnmError("cannot open: a folder");
   std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw PnmError("cannot open " + fileName);
+  if (!in) throw PnmError(std::string("cannot open: ") + std::strerror(errno));
   return ReadPnm(in);
 }
 

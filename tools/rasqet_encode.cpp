@@ -1,8 +1,10 @@
 // rasqet-encode: the image library's front door for people and benchmarks.
-// Exit 0 on success, 1 with the library's own message on an encoder error, 2 for a command
-// line or input file it cannot use.
+// Exit 0 on success, 1 with the library's own message on an encoder error (or when memory
+// runs out), 2 for a command line or input file it cannot use. Every message starts with the
+// tool's name and says which option or file it concerns.
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "tools/pnmreader.h"
 #include "tools/sampleraster.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   using namespace rasqet;
   EncodeOptions options;
   Quorvante::RasterImage image;
@@ -29,13 +33,29 @@ int main(int argc, char** argv) {
   }
   try {
     WriteEncodedImage(options, image);
-  } catch (const Quorvante::GraphicsAbort&) {
-    std::fprintf(stderr, "Cancelled\n");
+  } catch (const OptionError& e) {
+    std::fprintf(stderr, "rasqet-encode: %s\n", e.what());
     return 1;
+  } catch (const Quorvante::GraphicsAbort&) {
+    std::fprintf(stderr, "rasqet-encode: %s: Cancelled\n", options.output.c_str());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (
       const std::exception& e) {  // GraphicsException, StreamError, AssertionFailure, PngWriteError
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "rasqet-encode: %s: %s\n", options.output.c_str(), e.what());
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "rasqet-encode: out of memory\n");
+    return 1;
+  }
 }

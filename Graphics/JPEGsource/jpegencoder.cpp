@@ -98,6 +98,8 @@ void JpegEncoder::GetScan(std::uint32_t index, std::uint32_t& componentMask,
 }
 
 void JpegEncoder::WriteImageFile(const std::string& fileName, const RasterImage& image) {
+  // A refused setting or image leaves the folder untouched: not even a temporary file.
+  CheckSettings(image);
   // Declared before the stream, so that the stream is closed before a failed write's
   // temporary file is removed.
   ReplacementFile file(fileName);
@@ -117,7 +119,7 @@ void JpegEncoder::WriteImageFile(const std::string& fileName, const RasterImage&
 
 void JpegEncoder::WriteImage(JpegOutputStream& stream, const RasterImage& image) {
   for (std::uint32_t id = 1; id <= 3; ++id) components[id].SetOutputStream(&stream);
-  CheckWritable(image);
+  CheckSettings(image);
 
   for (JpegQuantizationTable& table : quantizationTables) table.used = false;
   for (std::uint32_t id = 1; id <= (grayscale ? 1u : 3u); ++id) {
@@ -127,14 +129,6 @@ void JpegEncoder::WriteImage(JpegOutputStream& stream, const RasterImage& image)
     if (table.used) table.BuildScaledReciprocals();
   }
 
-  SetFrameGeometry(image);
-  SamplingFrequencies sampling[3];
-  for (std::uint32_t id = 1; id <= 3; ++id) {
-    sampling[id - 1].horizontal = components[id].HorizontalFrequency();
-    sampling[id - 1].vertical = components[id].VerticalFrequency();
-  }
-  scanCount = ValidateScanPlan(scans, sampling, grayscale, progressive);
-  if (!progressive) CheckRestartIntervals();
   SetUpProgress();
   restartInterval = 0;
 
@@ -153,6 +147,18 @@ void JpegEncoder::WriteImage(JpegOutputStream& stream, const RasterImage& image)
 
 void JpegEncoder::ReportProgress(std::uint32_t percent) {
   CallProgressFunction(currentPass, passCount, percent > 100 ? 100 : percent);
+}
+
+void JpegEncoder::CheckSettings(const RasterImage& image) {
+  CheckWritable(image);
+  SetFrameGeometry(image);
+  SamplingFrequencies sampling[3];
+  for (std::uint32_t id = 1; id <= 3; ++id) {
+    sampling[id - 1].horizontal = components[id].HorizontalFrequency();
+    sampling[id - 1].vertical = components[id].VerticalFrequency();
+  }
+  scanCount = ValidateScanPlan(scans, sampling, grayscale, progressive);
+  if (!progressive) CheckRestartIntervals();
 }
 
 // The frame stores its size in 16 bits, and an image without pixels has nothing to code.

@@ -63,7 +63,8 @@ class JpegEncoder : public ImageEncoder {
   void GetScan(std::uint32_t index, std::uint32_t& componentMask, std::uint32_t& spectralEnd,
                std::uint32_t& successiveApproximation) const;
 
-  // Creates or truncates the file and writes the image to it.
+  // Checks the settings and the image, then writes the file beside fileName and lets it
+  // replace fileName only when whole; a refusal, failure or cancel leaves fileName as it was.
   void WriteImageFile(const std::string& fileName, const RasterImage& image) override;
   // Writes one complete JPEG image to the stream.
   virtual void WriteImage(JpegOutputStream& stream, const RasterImage& image);
@@ -73,6 +74,9 @@ class JpegEncoder : public ImageEncoder {
 
  private:
   void ResetScanTable();
+  // Everything that can refuse a write before a byte is written: the image size, the scan
+  // plan with the sampling, the restart intervals. Sets the frame geometry and scanCount.
+  void CheckSettings(const RasterImage& image);
   void CheckWritable(const RasterImage& image) const;
   void SetFrameGeometry(const RasterImage& image);
   std::uint32_t RestartIntervalOf(const JpegScan& entry) const;

@@ -52,9 +52,18 @@ int Drawing::LayerIndex(const std::string& name) {
   return static_cast<int>(layers.size() - 1);
 }
 
+Entity MakeArc(int type, Point centre, double radius, double start, double end) {
+  Entity entity;
+  entity.type = static_cast<uint8_t>(type);
+  entity.radius = radius;
+  entity.points = {centre};
+  if (type == kArc) entity.points.push_back(Point{start, end});
+  return entity;
+}
+
 Bounds EntityBounds(const Entity& entity) {
   Bounds bounds;
-  const Point& c = entity.centre;
+  const Point c = entity.centre();
   double r = entity.radius;
   switch (entity.type) {
     case kCircle:
@@ -66,10 +75,10 @@ Bounds EntityBounds(const Entity& entity) {
         double a = degrees * kPi / 180;
         return Point{c.x + r * std::cos(a), c.y + r * std::sin(a)};
       };
-      bounds.Add(at(entity.startAngle));
-      bounds.Add(at(entity.endAngle));
+      bounds.Add(at(entity.startAngle()));
+      bounds.Add(at(entity.endAngle()));
       for (double axis : {0.0, 90.0, 180.0, 270.0}) {
-        if (OnSweep(axis, entity.startAngle, entity.endAngle)) bounds.Add(at(axis));
+        if (OnSweep(axis, entity.startAngle(), entity.endAngle())) bounds.Add(at(axis));
       }
       break;
     }
@@ -98,10 +107,11 @@ std::string EntityProblem(const Entity& entity) {
       break;
     case kCircle:
     case kArc:
-      if (!Finite(entity.centre) || !std::isfinite(entity.radius) || entity.radius <= 0) {
+      if (entity.points.size() != (entity.type == kArc ? 2u : 1u) || !Finite(entity.centre()) ||
+          !std::isfinite(entity.radius) || entity.radius <= 0) {
         return "needs a centre and a positive radius";
       }
-      if (!std::isfinite(entity.startAngle) || !std::isfinite(entity.endAngle)) {
+      if (!std::isfinite(entity.startAngle()) || !std::isfinite(entity.endAngle())) {
         return "has an angle that is not a number";
       }
       return "";

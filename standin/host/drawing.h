@@ -2,8 +2,12 @@
 #ifndef RASQET_STANDIN_HOST_DRAWING_H
 #define RASQET_STANDIN_HOST_DRAWING_H
 
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
+
+#include "pointlist.h"
 
 namespace rasqethost {
 
@@ -21,24 +25,28 @@ enum EntityType : int {
   kReferenceMark = 29,  // a point shown as a small cross
 };
 
-struct Point {
-  double x = 0;
-  double y = 0;
+// Kept small (64 bytes, no allocation for a line): drawings of millions of entities are
+// held whole.
+struct Entity {
+  uint8_t type = kLine;
+  bool closed = false;  // polylines: closed; solids: a fill of rings (see points)
+  uint8_t colour = 0;   // host palette index
+  int32_t layer = 0;
+  double width = 0;   // pen width in drawing units; 0 draws one pixel wide
+  double radius = 0;  // circle and arc
+  // line: 2; polylines: the vertices; solid: 3 or 4 in outline order, or when closed the
+  // rings of a fill one after another, each ending with its own first point again; point
+  // and reference mark: 1; circle: the centre; arc: the centre, then the start and end
+  // angles as x and y (degrees counter-clockwise from the x axis).
+  PointList points;
+
+  Point centre() const { return points.empty() ? Point{} : points[0]; }
+  double startAngle() const { return points.size() > 1 ? points[1].x : 0; }
+  double endAngle() const { return points.size() > 1 ? points[1].y : 0; }
 };
 
-struct Entity {
-  int type = kLine;
-  int layer = 0;
-  int colour = 0;             // host palette index
-  double width = 0;           // pen width in drawing units; 0 draws one pixel wide
-  std::vector<Point> points;  // line: 2; polylines: the vertices; solid: 3 or 4 in outline
-                              // order; point and reference mark: 1
-  bool closed = false;        // polylines
-  Point centre;               // circle and arc
-  double radius = 0;
-  double startAngle = 0;  // arc, degrees counter-clockwise from the x axis
-  double endAngle = 0;
-};
+// A circle (start and end ignored) or an arc.
+Entity MakeArc(int type, Point centre, double radius, double start, double end);
 
 struct Layer {
   std::string name;
@@ -54,8 +62,8 @@ struct Bounds {
 
 struct Drawing {
   std::vector<Layer> layers;
-  std::vector<Entity> entities;
-  int background = 15;  // palette index of the drawing's background
+  std::deque<Entity> entities;  // a deque grows without copying what it holds
+  int background = 15;          // palette index of the drawing's background
 
   // The layer's index, added (shown) if it is new.
   int LayerIndex(const std::string& name);

@@ -1,5 +1,6 @@
 #include "dxfreader.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,315 +8,338 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
+#include "dxfblocks.h"
+#include "dxfentities.h"
+#include "dxfgroups.h"
 #include "palette.h"
 
 namespace rasqethost {
 namespace {
 
-struct Group {
-  int code;
-  std::string value;
-  int line;  // of the code, 1-based
-};
-
-constexpr int kByBlock = 0;
-constexpr int kByLayer = 256;
-
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return "";
-  size_t end = text.find_last_not_of(" \t\r");
-  return text.substr(begin, end - begin + 1);
-}
-
-// One entity's (or table entry's) groups, from its 0 group to the next.
-struct Record {
-  std::string kind;
-  int line = 0;
-  std::vector<Group> groups;
-};
+// The host tells extensions an entity's layer in 16 bits.
+constexpr size_t kMaxLayers = 32767;
+constexpr int kDefaultAci = 7;
 
 class Reader {
  public:
-  Reader(const std::string& name, Drawing& drawing, DxfResult& result)
-      : name_(name), drawing_(drawing), result_(result) {}
+  Reader(std::istream& in, const std::string& name, const DxfLimits& limits, Drawing& drawing,
+         DxfResult& result)
+      : errors_(name),
+        groups_(in, errors_),
+        limits_(limits),
+        drawing_(drawing),
+        result_(result),
+        blocks_(
+            LayerIndex("0"), [this](int layer) { return layerAci_[static_cast<size_t>(layer)]; },
+            [this](int aci) { return PaletteFor(aci); }) {
+    for (int aci = 0; aci < 256; ++aci)
+      palette_[static_cast<size_t>(aci)] = PaletteIndexForAci(aci);
+  }
 
-  bool Split(const std::string& text) {
-    std::istringstream in(text);
-    std::string codeLine, valueLine;
-    int line = 0;
-    while (std::getline(in, codeLine)) {
-      ++line;
-      std::string code = Trim(codeLine);
-      if (code.empty() && in.peek() == EOF) break;
-      if (!std::getline(in, valueLine)) return Fail(line, "group code without a value");
-      char* end = nullptr;
-      errno = 0;
-      long number = std::strtol(code.c_str(), &end, 10);
-      if (code.empty() || *end != '\0' || errno != 0 || number < 0 || number > 1071) {
-        return Fail(line, "'" + code + "' is not a group code");
+  bool Run() {
+    DxfGroup g;
+    bool any = false;
+    while (groups_.Next(g)) {
+      any = true;
+      if (g.code != 0) {
+        return errors_.Fail(g.line, "expected a 0 group, found code " + std::to_string(g.code));
       }
-      groups_.push_back(Group{static_cast<int>(number), Trim(valueLine), line});
-      ++line;
+      if (g.value == "EOF") break;
+      if (g.value != "SECTION") return errors_.Fail(g.line, "expected SECTION, found " + g.value);
+      DxfGroup name;
+      if (!groups_.Next(name) || name.code != 2) {
+        return errors_.Fail(g.line, "section without a name");
+      }
+      bool ended = false;
+      if (!ReadSection(name.value, ended)) return false;
+      if (!ended) return errors_.Fail(g.line, "section " + name.value + " has no ENDSEC");
     }
+    if (errors_.failed()) return false;
+    if (!any) return errors_.Fail(1, "the file is empty");
     return true;
   }
 
-  bool Read() {
-    size_t i = 0;
-    bool sawEof = false;
-    while (i < groups_.size()) {
-      const Group& g = groups_[i];
-      if (g.code != 0)
-        return Fail(g.line, "expected a 0 group, found code " + std::to_string(g.code));
-      if (g.value == "EOF") {
-        sawEof = true;
-        break;
-      }
-      if (g.value != "SECTION") return Fail(g.line, "expected SECTION, found " + g.value);
-      if (i + 1 >= groups_.size() || groups_[i + 1].code != 2)
-        return Fail(g.line, "section without a name");
-      std::string section = groups_[i + 1].value;
-      i += 2;
-      size_t end = i;
-      while (end < groups_.size() && !(groups_[end].code == 0 && groups_[end].value == "ENDSEC"))
-        ++end;
-      if (end == groups_.size()) return Fail(g.line, "section " + section + " has no ENDSEC");
-      std::vector<Record> records = Records(i, end);
-      if (section == "TABLES" && !ReadLayers(records)) return false;
-      if (section == "ENTITIES" && !ReadEntities(records)) return false;
-      i = end + 1;
-    }
-    if (!sawEof && groups_.empty()) return Fail(1, "the file is empty");
-    return true;
-  }
+  std::string Error() const { return errors_.message(); }
 
  private:
-  bool Fail(int line, const std::string& what) {
-    result_.error = name_ + ":" + std::to_string(line) + ": " + what;
-    return false;
+  int LayerIndex(const std::string& name) {
+    std::string key = NameKey(name);
+    auto found = layerIndex_.find(key);
+    if (found != layerIndex_.end()) return found->second;
+    drawing_.layers.push_back(Layer{name, false});
+    int index = static_cast<int>(drawing_.layers.size() - 1);
+    layerIndex_[key] = index;
+    layerAci_.resize(drawing_.layers.size(), kDefaultAci);
+    return index;
   }
 
-  std::vector<Record> Records(size_t begin, size_t end) const {
-    std::vector<Record> records;
-    for (size_t i = begin; i < end; ++i) {
-      const Group& g = groups_[i];
-      if (g.code == 0) {
-        records.push_back(Record{g.value, g.line, {}});
-      } else if (!records.empty()) {
-        records.back().groups.push_back(g);
+  int PaletteFor(int aci) const {
+    return palette_[static_cast<size_t>(aci >= 1 && aci <= 255 ? aci : kDefaultAci)];
+  }
+
+  // Reads the section's records up to its ENDSEC (ended tells whether there was one).
+  bool ReadSection(const std::string& name, bool& ended) {
+    Block* noBlock = nullptr;
+    DxfGroup g;
+    while (groups_.Next(g)) {
+      if (g.code != 0) continue;  // a section's own groups, such as header variables
+      if (g.value == "ENDSEC") {
+        ended = true;
+        return true;
       }
-    }
-    return records;
-  }
-
-  bool Number(const Group& g, double& value) {
-    char* end = nullptr;
-    value = std::strtod(g.value.c_str(), &end);
-    if (g.value.empty() || *end != '\0') {
-      return Fail(g.line + 1,
-                  "'" + g.value + "' is not a number (group " + std::to_string(g.code) + ")");
-    }
-    return true;
-  }
-
-  bool Integer(const Group& g, int& value) {
-    double number;
-    if (!Number(g, number)) return false;
-    value = static_cast<int>(number);
-    if (number != value) return Fail(g.line + 1, "'" + g.value + "' is not a whole number");
-    return true;
-  }
-
-  bool ReadLayers(const std::vector<Record>& records) {
-    for (const Record& record : records) {
-      if (record.kind != "LAYER") continue;
-      std::string name;
-      int colour = 7, flags = 0;
-      for (const Group& g : record.groups) {
-        if (g.code == 2) name = g.value;
-        if (g.code == 62 && !Integer(g, colour)) return false;
-        if (g.code == 70 && !Integer(g, flags)) return false;
-      }
-      if (name.empty()) continue;  // the table's own header record
-      int index = drawing_.LayerIndex(name);
-      drawing_.layers[index].hidden = colour < 0 || (flags & 1) != 0;
-      layerColours_[name] = colour < 0 ? -colour : colour;
-    }
-    return true;
-  }
-
-  // Common groups: layer, colour; the rest go to the entity's own reader.
-  struct Common {
-    std::string layer = "0";
-    int colour = kByLayer;
-  };
-
-  bool ReadCommon(const Record& record, Common& common) {
-    for (const Group& g : record.groups) {
-      if (g.code == 8) common.layer = g.value;
-      if (g.code == 62 && !Integer(g, common.colour)) return false;
-    }
-    return true;
-  }
-
-  void Finish(Entity& entity, const Common& common, const Record& record, bool& ok) {
-    entity.layer = drawing_.LayerIndex(common.layer);
-    int aci = common.colour;
-    if (aci == kByLayer) {
-      auto found = layerColours_.find(common.layer);
-      aci = found == layerColours_.end() ? 7 : found->second;
-    }
-    if (aci == kByBlock) aci = 7;
-    entity.colour = PaletteIndexForAci(aci < 0 ? -aci : aci);
-    std::string problem = EntityProblem(entity);
-    if (!problem.empty()) {
-      ok = Fail(record.line, record.kind + " " + problem);
-      return;
-    }
-    drawing_.entities.push_back(entity);
-  }
-
-  // Reads the x, y pairs of the given codes in order of appearance (10/20 by default).
-  bool Points(const Record& record, int xCode, std::vector<Point>& points) {
-    for (const Group& g : record.groups) {
-      double value;
-      if (g.code == xCode) {
-        if (!Number(g, value)) return false;
-        points.push_back(Point{value, std::nan("")});
-      } else if (g.code == xCode + 10 && !points.empty()) {
-        if (!Number(g, value)) return false;
-        points.back().y = value;
-      }
-    }
-    return true;
-  }
-
-  bool PointOf(const Record& record, int xCode, Point& point) {
-    std::vector<Point> points;
-    if (!Points(record, xCode, points)) return false;
-    if (points.size() != 1)
-      return Fail(record.line,
-                  record.kind + " needs one point with group " + std::to_string(xCode));
-    point = points[0];
-    return true;
-  }
-
-  bool Value(const Record& record, int code, double& value) {
-    for (const Group& g : record.groups) {
-      if (g.code == code) return Number(g, value);
-    }
-    return true;
-  }
-
-  static bool Has(const Record& record, int code) {
-    for (const Group& g : record.groups) {
-      if (g.code == code) return true;
-    }
-    return false;
-  }
-
-  bool Flags(const Record& record, int& flags) {
-    for (const Group& g : record.groups) {
-      if (g.code == 70) return Integer(g, flags);
-    }
-    return true;
-  }
-
-  bool ReadEntities(const std::vector<Record>& records) {
-    for (size_t i = 0; i < records.size(); ++i) {
-      const Record& record = records[i];
-      Common common;
-      if (!ReadCommon(record, common)) return false;
-      Entity entity;
+      if (!groups_.ReadRecord(g, record_)) return false;
       bool ok = true;
-      if (record.kind == "LINE") {
-        entity.type = kLine;
-        Point a, b;
-        if (!PointOf(record, 10, a) || !PointOf(record, 11, b)) return false;
-        entity.points = {a, b};
-      } else if (record.kind == "LWPOLYLINE") {
-        entity.type = kPolyline;
-        int flags = 0;
-        if (!Points(record, 10, entity.points) || !Flags(record, flags) ||
-            !Value(record, 43, entity.width))
-          return false;
-        entity.closed = (flags & 1) != 0;
-      } else if (record.kind == "POLYLINE") {
-        entity.type = kPolyline;
-        int flags = 0;
-        if (!Flags(record, flags)) return false;
-        entity.closed = (flags & 1) != 0;
-        size_t j = i + 1;
-        for (; j < records.size() && records[j].kind == "VERTEX"; ++j) {
-          Point p;
-          if (!PointOf(records[j], 10, p)) return false;
-          entity.points.push_back(p);
-        }
-        if (j >= records.size() || records[j].kind != "SEQEND")
-          return Fail(record.line, "POLYLINE without SEQEND");
-        i = j;
-      } else if (record.kind == "CIRCLE" || record.kind == "ARC") {
-        entity.type = record.kind == "CIRCLE" ? kCircle : kArc;
-        entity.radius = std::nan("");
-        if (!PointOf(record, 10, entity.centre) || !Value(record, 40, entity.radius)) return false;
-        if (entity.type == kArc &&
-            (!Value(record, 50, entity.startAngle) || !Value(record, 51, entity.endAngle)))
-          return false;
-      } else if (record.kind == "SOLID") {
-        entity.type = kSolid;
-        Point corners[4];
-        for (int k = 0; k < 3; ++k) {
-          if (!PointOf(record, 10 + k, corners[k])) return false;
-        }
-        // A triangle leaves out its fourth corner.
-        corners[3] = corners[2];
-        if (Has(record, 13) && !PointOf(record, 13, corners[3])) return false;
-        // DXF lists a solid's corners as 1, 2, 4, 3 around its outline.
-        entity.points = {corners[0], corners[1], corners[3], corners[2]};
-      } else if (record.kind == "POINT") {
-        entity.type = kPoint;
-        Point p;
-        if (!PointOf(record, 10, p)) return false;
-        entity.points = {p};
-      } else {
-        ++result_.skipped[record.kind];
-        continue;
+      if (name == "TABLES" && record_.kind == "LAYER") {
+        ok = ReadLayer(record_);
+      } else if (name == "BLOCKS" && record_.kind == "BLOCK") {
+        ok = ReadBlock(record_);
+      } else if (name == "ENTITIES") {
+        ok = ReadEntity(noBlock);
       }
-      Finish(entity, common, record, ok);
       if (!ok) return false;
     }
+    return !errors_.failed();
+  }
+
+  bool ReadLayer(const DxfRecord& record) {
+    RecordFields f(record, errors_);
+    const std::string* name = f.Text(2);
+    int colour = kDefaultAci, flags = 0;
+    if (!f.Get(62, colour) || !f.Get(70, flags)) return false;
+    if (name == nullptr || name->empty()) return true;
+    if (std::abs(colour) > 255) return Colour(record, colour);
+    if (layerIndex_.count(NameKey(*name)) == 0 && drawing_.layers.size() >= kMaxLayers) {
+      return errors_.Fail(record.line, "more than " + std::to_string(kMaxLayers) + " layers");
+    }
+    int index = LayerIndex(*name);
+    // A negative colour turns the layer off; flag 1 freezes it.
+    drawing_.layers[static_cast<size_t>(index)].hidden = colour < 0 || (flags & 1) != 0;
+    layerAci_[static_cast<size_t>(index)] = colour == 0 ? kDefaultAci : std::abs(colour);
     return true;
   }
 
-  std::string name_;
+  bool Colour(const DxfRecord& record, int colour) {
+    return errors_.Fail(record.line, record.kind + " has colour number " + std::to_string(colour) +
+                                         ", not one of 0 to 256");
+  }
+
+  // BLOCK, its entities and ENDBLK.
+  bool ReadBlock(const DxfRecord& record) {
+    RecordFields f(record, errors_);
+    const std::string* name = f.Text(2);
+    Point base;
+    if (!f.PointAt(10, base, false)) return false;
+    long line = record.line;
+    Block& block = blocks_.Define(name == nullptr ? std::string() : *name);
+    block.base = base;
+    DxfGroup g;
+    while (groups_.Next(g)) {
+      if (g.code != 0) continue;
+      if (g.value == "ENDSEC") break;
+      if (!groups_.ReadRecord(g, record_)) return false;
+      if (record_.kind == "ENDBLK") return true;
+      if (!ReadEntity(&block)) return false;
+    }
+    if (errors_.failed()) return false;
+    return errors_.Fail(line, "BLOCK without ENDBLK");
+  }
+
+  // The entity in record_ (with the records that belong to it), into the block or the
+  // drawing.
+  bool ReadEntity(Block* block) {
+    const DxfRecord& record = record_;
+    RecordFields f(record, errors_);
+    int aci = kAciByLayer, space = 0;
+    if (!f.Get(62, aci) || !f.Get(67, space)) return false;
+    if (aci < 0) aci = -aci;  // the sign only matters for layers
+    if (aci > kAciByLayer) return Colour(record, aci);
+    const std::string* layerName = f.Text(8);
+    if (layerName != nullptr && layerIndex_.count(NameKey(*layerName)) == 0 &&
+        drawing_.layers.size() >= kMaxLayers) {
+      return errors_.Fail(record.line, "more than " + std::to_string(kMaxLayers) + " layers");
+    }
+    int layer = LayerIndex(layerName == nullptr || layerName->empty() ? "0" : *layerName);
+    const std::string kind = record.kind;
+    long line = record.line;
+    if (space == 1) {
+      // Paper space (sheet layouts) is not part of the drawing's model.
+      ++result_.skipped["paper space"];
+      return kind != "POLYLINE" || ReadVertices(line);
+    }
+
+    bool isReference = kind == "INSERT" || kind == "DIMENSION";
+    if (!IsSingleRecordKind(kind) && kind != "POLYLINE" && !isReference) {
+      // Ends of attribute lists; attribute definitions are not drawn.
+      if (kind != "SEQEND" && kind != "ATTDEF" && kind != "VERTEX") ++result_.skipped[kind];
+      return true;
+    }
+    // Attributes belong to the reference before them.
+    if (block == nullptr && kind != "ATTRIB") ++result_.drawn[kind];
+    pieces_.clear();
+    if (IsSingleRecordKind(kind)) {
+      if (!ParseEntity(record, errors_, pieces_)) return false;
+    } else if (kind == "POLYLINE") {
+      if (!ReadVertices(line) || !ParsePolyline(record, vertices_, errors_, pieces_)) {
+        return false;
+      }
+    } else if (isReference) {
+      BlockReference reference;
+      if (!ReadReference(record, reference)) return false;
+      if (reference.block.empty()) return true;  // a dimension drawn by no block
+      reference.layer = layer;
+      reference.aci = aci;
+      return block != nullptr ? AddReference(*block, reference) : Place(reference);
+    }
+    for (Entity& entity : pieces_) {
+      entity.layer = layer;
+      if (block != nullptr) {
+        if (!Account(entity, line)) return false;
+        block->items.push_back(Block::Item{std::move(entity), aci, -1});
+        continue;
+      }
+      int resolved = aci == kAciByLayer ? layerAci_[static_cast<size_t>(layer)] : aci;
+      entity.colour = static_cast<uint8_t>(PaletteFor(resolved));
+      if (!Add(std::move(entity), kind, line)) return false;
+    }
+    return true;
+  }
+
+  // The VERTEX records after a POLYLINE, up to its SEQEND.
+  bool ReadVertices(long line) {
+    vertices_.clear();
+    DxfGroup g;
+    while (groups_.Next(g)) {
+      if (g.code != 0) continue;
+      if (g.value == "SEQEND") {
+        DxfRecord end;
+        return groups_.ReadRecord(g, end);
+      }
+      if (g.value != "VERTEX") break;
+      vertices_.emplace_back();
+      if (!groups_.ReadRecord(g, vertices_.back())) return false;
+    }
+    if (errors_.failed()) return false;
+    return errors_.Fail(line, "POLYLINE without SEQEND");
+  }
+
+  bool ReadReference(const DxfRecord& record, BlockReference& r) {
+    RecordFields f(record, errors_);
+    const std::string* name = f.Text(2);
+    r.block = name == nullptr ? std::string() : *name;
+    r.line = record.line;
+    if (record.kind == "DIMENSION") return true;  // its block is drawn where it stands
+    if (r.block.empty()) return errors_.Fail(record.line, "INSERT without a block name");
+    if (!f.PointAt(10, r.at, true) || !f.Get(41, r.scaleX) || !f.Get(42, r.scaleY) ||
+        !f.Get(50, r.rotation) || !f.Get(70, r.columns) || !f.Get(71, r.rows) ||
+        !f.Get(44, r.columnSpacing) || !f.Get(45, r.rowSpacing) ||
+        !ObjectSystem(record, errors_, r.ocs))
+      return false;
+    if (r.columns < 0 || r.rows < 0)
+      return errors_.Fail(record.line, "INSERT has a negative count");
+    return true;
+  }
+
+  bool AddReference(Block& block, const BlockReference& reference) {
+    block.items.push_back(
+        Block::Item{Entity(), kAciByLayer, static_cast<int>(block.references.size())});
+    block.references.push_back(reference);
+    return true;
+  }
+
+  // Expands a reference of the ENTITIES section into the drawing.
+  bool Place(const BlockReference& reference) {
+    uint64_t room =
+        (limits_.maxDrawingBytes - std::min(limits_.maxDrawingBytes, bytes_)) / sizeof(Entity);
+    uint64_t cost = 0;
+    if (!blocks_.Cost(reference, errors_, room, cost)) return false;
+    if (cost > room) return TooLarge(reference.line);
+    return blocks_.Expand(reference, errors_, [&](Entity&& entity) {
+      return Add(std::move(entity), "INSERT", reference.line);
+    });
+  }
+
+  bool TooLarge(long line) {
+    return errors_.Fail(line, "the drawing would take more than " +
+                                  std::to_string(limits_.maxDrawingBytes >> 20) +
+                                  " MB with its block references expanded");
+  }
+
+  bool Account(Entity& entity, long line) {
+    entity.points.shrink_to_fit();
+    bytes_ += sizeof(Entity) + entity.points.HeapBytes();
+    return bytes_ <= limits_.maxDrawingBytes || TooLarge(line);
+  }
+
+  bool Add(Entity&& entity, const std::string& kind, long line) {
+    std::string problem = EntityProblem(entity);
+    if (!problem.empty()) return errors_.Fail(line, kind + " " + problem);
+    if (!Account(entity, line)) return false;
+    drawing_.entities.push_back(std::move(entity));
+    return true;
+  }
+
+  DxfErrors errors_;
+  DxfGroupReader groups_;
+  const DxfLimits& limits_;
   Drawing& drawing_;
   DxfResult& result_;
-  std::vector<Group> groups_;
-  std::map<std::string, int> layerColours_;
+  std::unordered_map<std::string, int> layerIndex_;  // by NameKey
+  std::vector<int> layerAci_;
+  std::array<int, 256> palette_{};
+  BlockTable blocks_;
+  uint64_t bytes_ = 0;
+  DxfRecord record_;
+  std::vector<DxfRecord> vertices_;
+  std::vector<Entity> pieces_;
 };
+
+bool IsBinary(std::istream& in) {
+  static const char kSentinel[] = "AutoCAD Binary DXF";
+  char start[sizeof kSentinel - 1] = {};
+  in.read(start, sizeof start);
+  bool binary = in.gcount() == sizeof start && std::memcmp(start, kSentinel, sizeof start) == 0;
+  in.clear();
+  in.seekg(0);
+  return binary;
+}
 
 }  // namespace
 
-DxfResult ParseDxf(const std::string& text, const std::string& name, Drawing& drawing) {
+DxfResult ReadDxfStream(std::istream& in, const std::string& name, Drawing& drawing,
+                        const DxfLimits& limits) {
   DxfResult result;
-  if (text.compare(0, 21, "AutoCAD Binary DXF\r\n\x1a") == 0) {
+  if (IsBinary(in)) {
     result.error = name + ": binary DXF is not supported; save the drawing as ASCII DXF";
     return result;
   }
   Drawing read;
   read.background = drawing.background;
-  Reader reader(name, read, result);
-  if (!reader.Split(text) || !reader.Read()) return result;
-  if (read.layers.empty()) read.LayerIndex("0");
-  drawing = read;
+  Reader reader(in, name, limits, read, result);
+  if (!reader.Run()) {
+    result.error = reader.Error();
+    result.skipped.clear();
+    result.drawn.clear();
+    return result;
+  }
+  if (in.bad()) {
+    result.error = "cannot read drawing " + name + ": read error";
+    return result;
+  }
+  drawing = std::move(read);
   result.ok = true;
   return result;
 }
 
-DxfResult ReadDxf(const std::string& path, Drawing& drawing) {
+DxfResult ParseDxf(const std::string& text, const std::string& name, Drawing& drawing,
+                   const DxfLimits& limits) {
+  std::istringstream in(text);
+  return ReadDxfStream(in, name, drawing, limits);
+}
+
+DxfResult ReadDxf(const std::string& path, Drawing& drawing, const DxfLimits& limits) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
     DxfResult result;
@@ -328,14 +352,7 @@ DxfResult ReadDxf(const std::string& path, Drawing& drawing) {
     result.error = "cannot read drawing " + path + ": " + std::strerror(errno);
     return result;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    DxfResult result;
-    result.error = "cannot read drawing " + path + ": read error";
-    return result;
-  }
-  return ParseDxf(text.str(), path, drawing);
+  return ReadDxfStream(in, path, drawing, limits);
 }
 
 }  // namespace rasqethost

@@ -53,8 +53,28 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
       break;
     }
     case kSolid: {
-      Tools tools(dc, 1, colour, true);
-      Polygon(dc, points.data(), static_cast<int>(points.size()));
+      if (!entity.closed) {
+        Tools tools(dc, 1, colour, true);
+        Polygon(dc, points.data(), static_cast<int>(points.size()));
+        break;
+      }
+      // A fill of rings: one even-odd polygon, where the edges between one ring's end and
+      // the next ring's start run there and back and cancel out; then each ring's outline
+      // without those edges, as a solid's outline is drawn.
+      {
+        standin::SelectedTools fill(dc, PS_NULL, 0, colour, true, colour);
+        Polygon(dc, points.data(), static_cast<int>(points.size()));
+      }
+      Tools tools(dc, 1, colour, false);
+      for (size_t start = 0; start < points.size();) {
+        size_t end = start + 1;
+        while (end < points.size() && !(entity.points[end].x == entity.points[start].x &&
+                                        entity.points[end].y == entity.points[start].y))
+          ++end;
+        size_t count = std::min(end + 1, points.size()) - start;
+        Polyline(dc, points.data() + start, static_cast<int>(count));
+        start = end + 1;
+      }
       break;
     }
     case kPoint: {
@@ -74,7 +94,7 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
     case kCircle:
     case kArc: {
       Tools tools(dc, PenWidth(view, entity.width), colour, false);
-      DevicePoint c = view.ToDevice(entity.centre);
+      DevicePoint c = view.ToDevice(entity.centre());
       double rx = entity.radius * std::fabs(view.scaleX());
       double ry = entity.radius * std::fabs(view.scaleY());
       int left = PixelOf(c.x - rx), right = PixelOf(c.x + rx) + 1;
@@ -85,10 +105,10 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
       }
       auto ray = [&](double degrees) {
         double a = degrees * kPi / 180;
-        return ToPixel(view, Point{entity.centre.x + entity.radius * std::cos(a),
-                                   entity.centre.y + entity.radius * std::sin(a)});
+        return ToPixel(view, Point{entity.centre().x + entity.radius * std::cos(a),
+                                   entity.centre().y + entity.radius * std::sin(a)});
       };
-      POINT start = ray(entity.startAngle), end = ray(entity.endAngle);
+      POINT start = ray(entity.startAngle()), end = ray(entity.endAngle());
       Arc(dc, left, top, right, bottom, start.x, start.y, end.x, end.y);
       break;
     }

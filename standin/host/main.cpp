@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "dxfreader.h"
 #include "hostoptions.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     }
   }
   if (options.background >= 0) drawing.background = options.background;
-  host.SetDrawing(drawing);
+  host.SetDrawing(std::move(drawing));
   host.console.Line(DescribeDrawing(host.drawing, source));
 
   host.clipboard = SysVarRec{};

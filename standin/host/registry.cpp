@@ -1,5 +1,7 @@
 #include "registry.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -8,8 +10,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "Graphics/replacementfile.h"
+
 namespace rasqethost {
 namespace {
+
+// A registry file is a few kilobytes; anything past this is not one, or does not end.
+constexpr std::uintmax_t kMaxRegistryBytes = 1 << 20;
 
 std::string Hex2(unsigned value) {
   static const char* digits = "0123456789abcdef";
@@ -86,12 +93,38 @@ std::string Registry::DefaultPath() {
 bool Registry::Load(const std::string& path, std::string& error) {
   path_ = path;
   keys_.clear();
-  std::ifstream in(path);
-  if (!in) {
-    if (errno == ENOENT) return true;  // nothing stored yet
+  loaded_ = false;
+  // stat() follows links: a link is read and later written through to the file it names.
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      error = "cannot read registry " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    loaded_ = true;  // nothing stored yet
+    return true;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "registry " + path + " is not a regular file";
+    return false;
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxRegistryBytes) {
+    error = "registry " + path + " is larger than " + std::to_string(kMaxRegistryBytes) + " bytes";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::string text(kMaxRegistryBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!file.is_open() || file.bad()) {
     error = "cannot read registry " + path + ": " + std::strerror(errno);
     return false;
   }
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  if (text.size() > kMaxRegistryBytes) {  // it grew since stat()
+    error = "registry " + path + " is larger than " + std::to_string(kMaxRegistryBytes) + " bytes";
+    return false;
+  }
+  std::istringstream in(text);
   std::string line;
   Key* current = nullptr;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -134,6 +167,7 @@ bool Registry::Load(const std::string& path, std::string& error) {
     }
     current->values[name] = value;
   }
+  loaded_ = true;
   return true;
 }
 
@@ -156,6 +190,11 @@ bool Registry::Set(const std::string& key, const std::string& name, const Regist
 }
 
 bool Registry::Save(std::string& error) const {
+  // What could not be read is never overwritten.
+  if (!loaded_) {
+    error = "registry " + path_ + " was not read; nothing is written to it";
+    return false;
+  }
   std::error_code ignored;
   std::filesystem::path file(path_);
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
@@ -183,19 +222,19 @@ bool Registry::Save(std::string& error) const {
       out << "\n";
     }
   }
-  std::string temporary = path_ + ".tmp";
+  // Written beside the file and put in its place whole; a link keeps pointing at it.
+  Quorvante::ReplacementFile replacement(path_);
   {
-    std::ofstream file_out(temporary, std::ios::trunc);
+    std::ofstream file_out(replacement.WritingName(), std::ios::trunc);
     file_out << out.str();
-    if (!file_out.flush()) {
-      error = "cannot write registry " + temporary + ": " + std::strerror(errno);
+    file_out.close();
+    if (file_out.fail()) {
+      error = "cannot write registry " + path_ + ": " + std::strerror(errno);
       return false;
     }
   }
-  std::error_code renameError;
-  std::filesystem::rename(temporary, path_, renameError);
-  if (renameError) {
-    error = "cannot replace registry " + path_ + ": " + renameError.message();
+  if (!replacement.ReplaceTarget()) {
+    error = "cannot replace registry " + path_ + ": " + std::strerror(errno);
     return false;
   }
   return true;

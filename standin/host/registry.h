@@ -24,12 +24,13 @@ struct RegistryValue {
 
 class Registry {
  public:
-  // The file need not exist yet; false with a message for a file that cannot be read or
-  // is malformed.
+  // The file need not exist yet; false with a message for a path that is not a regular file
+  // (a folder, a device, a pipe), a file that cannot be read, is larger than 1 MiB or is
+  // malformed. A symbolic link is followed. After a failed load nothing is ever saved.
   bool Load(const std::string& path, std::string& error);
   const RegistryValue* Find(const std::string& key, const std::string& name) const;
-  // Stores the value and writes the file; false with a message when the file cannot be
-  // written (the value is kept in memory).
+  // Stores the value and writes the file (a new file that replaces the old one whole); false
+  // with a message when the file cannot be written (the value is kept in memory).
   bool Set(const std::string& key, const std::string& name, const RegistryValue& value,
            std::string& error);
   const std::string& path() const { return path_; }
@@ -46,6 +47,7 @@ class Registry {
     std::map<std::string, RegistryValue> values;
   };
   std::string path_;
+  bool loaded_ = false;
   std::map<std::string, Key> keys_;  // by folded name
 };
 

@@ -16,32 +16,25 @@ class Builder {
   void Line(Point a, Point b, int colour, double width = 0) {
     Add(kLine, colour, width, {a, b}, false);
   }
-  void Polyline(std::vector<Point> points, bool closed, int colour, double width = 0) {
+  void Polyline(PointList points, bool closed, int colour, double width = 0) {
     Add(kPolyline, colour, width, std::move(points), closed);
   }
-  void Solid(std::vector<Point> outline, int colour) {
-    Add(kSolid, colour, 0, std::move(outline), true);
-  }
+  void Solid(PointList outline, int colour) { Add(kSolid, colour, 0, std::move(outline), false); }
   void Dot(Point p, int colour) { Add(kPoint, colour, 0, {p}, false); }
   void Circle(Point centre, double radius, int colour) {
     Arc(centre, radius, 0, 0, colour, kCircle);
   }
   void Arc(Point centre, double radius, double start, double end, int colour, int type = kArc) {
-    Entity entity;
-    entity.type = type;
+    Entity entity = MakeArc(type, centre, radius, start, end);
     entity.layer = layer_;
-    entity.colour = colour;
-    entity.centre = centre;
-    entity.radius = radius;
-    entity.startAngle = start;
-    entity.endAngle = end;
+    entity.colour = static_cast<uint8_t>(colour);
     drawing_.entities.push_back(entity);
   }
-  void Add(int type, int colour, double width, std::vector<Point> points, bool closed) {
+  void Add(int type, int colour, double width, PointList points, bool closed) {
     Entity entity;
-    entity.type = type;
+    entity.type = static_cast<uint8_t>(type);
     entity.layer = layer_;
-    entity.colour = colour;
+    entity.colour = static_cast<uint8_t>(colour);
     entity.width = width;
     entity.points = std::move(points);
     entity.closed = closed;

@@ -1,5 +1,7 @@
 #include "scriptinput.h"
 
+#include <sys/stat.h>
+
 #if defined(_WIN32)
 #include <io.h>
 #define isatty _isatty
@@ -13,12 +15,24 @@
 
 namespace rasqethost {
 
+namespace {
+// No session line comes near this; an input without line ends (a device that never ends)
+// is stopped here instead of filling the memory.
+constexpr std::size_t kMaxLineLength = 1 << 16;
+}  // namespace
+
 bool ScriptInput::Open(const std::string& path, std::string& error) {
   if (path.empty() || path == "-") {
     file_ = stdin;
     name_ = "stdin";
     interactive_ = isatty(fileno(stdin)) != 0;
     return true;
+  }
+  // fopen() opens a folder for reading, which then reads as empty.
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = "cannot read script " + path + ": " + std::strerror(EISDIR);
+    return false;
   }
   file_ = std::fopen(path.c_str(), "r");
   if (file_ == nullptr) {
@@ -35,6 +49,13 @@ ScriptInput::~ScriptInput() {
 }
 
 bool ScriptInput::Next(std::string& line) {
+  do {
+    if (!ReadLine(line)) return false;
+  } while (IsComment(line));
+  return true;
+}
+
+bool ScriptInput::ReadLine(std::string& line) {
   line.clear();
   if (file_ == nullptr) return false;
   int c;
@@ -42,12 +63,26 @@ bool ScriptInput::Next(std::string& line) {
   while ((c = std::fgetc(file_)) != EOF) {
     any = true;
     if (c == '\n') break;
+    if (line.size() == kMaxLineLength) {
+      ++line_;
+      error_ = "a line longer than " + std::to_string(kMaxLineLength) + " characters";
+      return false;
+    }
     line += static_cast<char>(c);
+  }
+  if (std::ferror(file_)) {
+    error_ = std::string("the input cannot be read: ") + std::strerror(errno);
+    return false;
   }
   if (!any) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   ++line_;
   return true;
+}
+
+bool IsComment(const std::string& line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  return first != std::string::npos && line[first] == '#';
 }
 
 std::string ScriptInput::Where() const {

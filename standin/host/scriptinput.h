@@ -12,23 +12,33 @@ namespace rasqethost {
 class ScriptInput {
  public:
   // Reads from the file, or from standard input when the path is empty; false if the file
-  // cannot be opened.
+  // cannot be opened or is a folder.
   bool Open(const std::string& path, std::string& error);
   ~ScriptInput();
 
-  // The next line without its line end; false at the end of the input.
+  // The next line without its line end, passing over comment lines wherever they stand (in
+  // a session, at a prompt, in a dialog); false at the end of the input, and when the input
+  // cannot be read on or a line is too long (error() then says so).
   bool Next(std::string& line);
+  // Empty unless Next() stopped for a fault of the input.
+  const std::string& error() const { return error_; }
   // "FILE:LINE" (or "stdin:LINE") of the line last read.
   std::string Where() const;
   bool interactive() const { return interactive_; }
 
  private:
+  bool ReadLine(std::string& line);
+
   std::FILE* file_ = nullptr;
   bool owned_ = false;
   bool interactive_ = false;
   std::string name_;
+  std::string error_;
   int line_ = 0;
 };
+
+// A line whose first character after blanks is '#'.
+bool IsComment(const std::string& line);
 
 // Splits at blanks; "..." is one word without its quotes. False for an unclosed quote.
 bool SplitWords(const std::string& line, std::vector<std::string>& words);

@@ -229,6 +229,7 @@ bool AskLine(const std::string& question, std::string& answer) {
   host.console.Ask(question);
   if (!host.input.Next(answer)) {
     host.console.Answer("(end of input)");
+    if (!host.input.error().empty()) ScriptError(host.input.error());
     return false;
   }
   host.console.Answer(answer);
@@ -272,9 +273,12 @@ void RunSession() {
   std::vector<std::string> words;
   while (true) {
     if (host.input.interactive()) host.console.Ask("command:");
-    if (!host.input.Next(line)) break;
+    if (!host.input.Next(line)) {
+      if (!host.input.error().empty()) ScriptError(host.input.error());
+      break;
+    }
     std::string trimmed = Trim(line);
-    if (trimmed.empty() || trimmed[0] == '#') continue;
+    if (trimmed.empty()) continue;
     if (!host.input.interactive()) host.console.Line("> " + trimmed);
     if (!SplitWords(trimmed, words)) {
       ScriptError("unclosed quote");

@@ -38,17 +38,67 @@ TEST(PnmReader, CommentsInTheHeader) {
 
 TEST(PnmReader, MalformedFilesAreRejected) {
   const char* cases[] = {
-      "",                          // nothing
-      "P3\n1 1\n255\n0 0 0\n",     // ASCII PPM
-      "P6\n1 1\n65535\n\0\0\0\0",  // 16-bit samples
-      "P6\nx 1\n255\n",            // bad width
-      "P6\n1\n",                   // header cut short
-      "P6\n0 4\n255\n",            // no pixels
-      "P6\n2 2\n255\n\1\2\3",      // pixel data cut short
-      "P6\n99999999999 1\n255\n",  // absurd width
-      "P6\n65536 65536\n255\n",    // too many pixels for a raster
+      "",                                    // nothing
+      "P3\n1 1\n255\n0 0 0\n",               // ASCII PPM
+      "P6\n1 1\n65535\n\0\0\0\0",            // 16-bit samples
+      "P6\nx 1\n255\n",                      // bad width
+      "P6\n1\n",                             // header cut short
+      "P6\n0 4\n255\n",                      // no pixels
+      "P6\n2 2\n255\n\1\2\3",                // pixel data cut short
+      "P6\n99999999999 1\n255\n",            // absurd width
+      "P6\n65536 65536\n255\n",              // too many pixels for a raster
+      "P6\n4294967297 1\n255\nabc",          // a width that a 32-bit number would read as 1
+      "P5\n1 4294967296\n255\na",            // a height that would read as 0
+      "P6\n500000000 1\n255\n\x10\x20\x30",  // 1.5 GB promised, 3 bytes there
   };
   for (const char* text : cases) EXPECT_THROW(Read(text), PnmError) << text;
+}
+
+// A stream that cannot seek, as a pipe: its length is unknown until it ends.
+class PipeBuffer : public std::stringbuf {
+ public:
+  explicit PipeBuffer(const std::string& bytes) : std::stringbuf(bytes) {}
+
+ protected:
+  pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override {
+    return pos_type(off_type(-1));
+  }
+  pos_type seekpos(pos_type, std::ios::openmode) override { return pos_type(off_type(-1)); }
+};
+
+Quorvante::RasterImage ReadFromPipe(const std::string& bytes) {
+  PipeBuffer buffer(bytes);
+  std::istream in(&buffer);
+  return ReadPnm(in);
+}
+
+TEST(PnmReader, PipedInput) {
+  const auto image = ReadFromPipe(std::string("P6\n2 1\n255\n") + "\x01\x02\x03\xFA\xFB\xFC");
+  ASSERT_EQ(image.Width(), 2);
+  EXPECT_EQ(*image.PixelAt(1), MakePixel(0xFA, 0xFB, 0xFC));
+  // Memory grows with the bytes that arrive, so a header that promises gigabytes costs none.
+  EXPECT_THROW(ReadFromPipe(std::string("P6\n500000000 1\n255\n") + "\x10\x20\x30"), PnmError);
+  EXPECT_THROW(ReadFromPipe(std::string("P5\n3 1\n255\n") + "\x10\x20"), PnmError);
+}
+
+// More pixels than one read takes: every chunk lands in its place.
+TEST(PnmReader, LargeImagesReadInChunks) {
+  constexpr int kWidth = 1500, kHeight = 1000;
+  std::string body = "P6 1500 1000 255\n";
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    body += static_cast<char>(i);
+    body += static_cast<char>(i >> 8);
+    body += static_cast<char>(i >> 16);
+  }
+  for (const auto& image : {Read(body), ReadFromPipe(body)}) {
+    ASSERT_EQ(image.Height(), kHeight);
+    for (int i : {0, 1, 1048575, 1048576, kWidth * kHeight - 1}) {
+      EXPECT_EQ(*image.PixelAt(i),
+                MakePixel(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
+                          static_cast<std::uint8_t>(i >> 16)))
+          << i;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "Graphics/replacementfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -97,6 +99,59 @@ TEST_F(SafeSaving, LinkKeepsPointingAtTheReplacedFile) {
   Write(file.WritingName(), "new");
   ASSERT_TRUE(file.ReplaceTarget());
   EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(target), "new");
+}
+
+TEST_F(SafeSaving, DanglingLinkGetsItsFileAndStaysALink) {
+  const std::string link = (folder / "link").string();
+  fs::create_symlink("named", link);
+  ReplacementFile file(link);
+  Write(file.WritingName(), "new");
+  ASSERT_TRUE(file.ReplaceTarget());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read((folder / "named").string()), "new");
+}
+
+TEST_F(SafeSaving, ReplacedFileKeepsItsMode) {
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_all | fs::perms::group_read}) {
+    fs::permissions(target, mode);
+    ReplacementFile file(target);
+    Write(file.WritingName(), "new");
+    ASSERT_TRUE(file.ReplaceTarget());
+    EXPECT_EQ(fs::status(target).permissions(), mode);
+  }
+}
+
+// A name that leaves no room for a temporary suffix is written directly, as before.
+TEST_F(SafeSaving, LongestNameIsStillWritten) {
+  const std::string longest = (folder / std::string(250, 'n')).string();
+  ReplacementFile file(longest);
+  Write(file.WritingName(), "new");
+  ASSERT_TRUE(file.ReplaceTarget());
+  EXPECT_EQ(Read(longest), "new");
+}
+
+// Permissions bind only those who are not root.
+TEST_F(SafeSaving, ReadOnlyFileAndFolderAreNotWorkedAround) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
+  fs::permissions(target, fs::perms::owner_read);
+  {
+    ReplacementFile file(target);
+    EXPECT_EQ(file.WritingName(), target);
+    EXPECT_FALSE(std::ofstream(file.WritingName(), std::ios::app).is_open());
+  }
+  EXPECT_EQ(Read(target), "precious");
+  // A file we may write in a folder we may not add to: written in place, as before.
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    ReplacementFile file(target);
+    EXPECT_EQ(file.WritingName(), target);
+    Write(file.WritingName(), "new");
+    EXPECT_TRUE(file.ReplaceTarget());
+  }
+  fs::permissions(folder, fs::perms::owner_all);
   EXPECT_EQ(Read(target), "new");
 }
 

@@ -224,13 +224,7 @@ TEST(ExportSessions, SaveFailuresLoseNothing) {
   const std::string command = "cd " + Quote(limited) + " && (trap '' XFSZ; ulimit -f 4; " +
                               Quote(RASQET_HOST) + " --strict --module " + Quote(kModule) +
                               " --registry registry.reg --script session.txt) 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char chunk[4096];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-    output.append(chunk, got);
-  pclose(pipe);
+  const std::string output = standintest::RunShell(command).output;
   EXPECT_NE(output.find("error box: Error: Cannot Write Output File\nstatus: (cleared)\nend of "
                         "WBSM\n> WBSM\nprompt: Filename: k.bmp"),
             std::string::npos)

@@ -116,6 +116,10 @@ void WINAPI _InfoBox(const char* text) {
   host->infoBoxes.push_back(text);
 }
 
+void WINAPI _ErrorBox(const char* text) {
+  host->errorBoxes.push_back(text);
+}
+
 void WINAPI AddMenu(const char* menuText) {
   host->menusAdded.push_back(menuText);
 }
@@ -135,10 +139,6 @@ void WINAPI _StatusMsg(const char* text) {
 
 void WINAPI _FormSt(const StatusLineDescriptor* descriptor, int) {
   host->statusLines.push_back(Formatted(*descriptor));
-}
-
-void WINAPI _ErrorBox(const char* text) {
-  host->errorBoxes.push_back(text);
 }
 
 int WINAPI _GetSaveFN(const char*, SaveFNSpec* request) {
@@ -229,6 +229,7 @@ int WINAPI _RMSetValue(const RMValueSpec* request) {
 
 XPDialog WINAPI DefDlg(const char* templateName, int, int, DialogRoutine setup, int, int) {
   host->dialogTemplate = templateName;
+  if (host->noDialog) return nullptr;
   host->setUp = setup;
   host->bindings.clear();
   host->enabled.clear();

@@ -49,12 +49,12 @@ struct FakeHost {
 
   int cmdEnds = 0;
   std::vector<std::string> infoBoxes;
+  std::vector<std::string> errorBoxes;
   std::vector<const char*> menusAdded;
 
   // Prompts, messages and the status line ("" for a cleared line).
   std::vector<ReqDataBlock*> prompts;
   std::vector<std::string> statusLines;
-  std::vector<std::string> errorBoxes;
   // Plays the user of the save dialog; 0 cancels.
   std::function<int(SaveFNSpec&)> saveDialog = [](SaveFNSpec&) { return 0; };
   std::string exportFileName;  // host string 3307
@@ -85,7 +85,9 @@ struct FakeHost {
   std::vector<RegistryCall> reads;
   std::vector<RegistryCall> writes;
 
-  // The dialog of the current DefDlg.
+  // The dialog of the current DefDlg; with noDialog set DefDlg gives none, as a host does
+  // when the template is missing.
+  bool noDialog = false;
   std::string dialogTemplate;
   DialogRoutine setUp = nullptr;
   std::vector<Binding> bindings;

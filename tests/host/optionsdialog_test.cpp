@@ -127,4 +127,22 @@ TEST_F(OptionsDialogTest, ShowsTheStoredSizeNotTheClipboards) {
   EXPECT_EQ(Host().reads.size(), 1u);
 }
 
+// A host that cannot build the dialog gives none: the command says so and ends, binding and
+// running nothing.
+TEST_F(OptionsDialogTest, MissingDialogIsReported) {
+  Host().noDialog = true;
+  bool ran = false;
+  Host().user = [&](FakeHost&) {
+    ran = true;
+    return 1;
+  };
+  RunJpegOpt();
+  EXPECT_EQ(Host().errorBoxes, std::vector<std::string>{"Error: Couldn't open the options dialog"});
+  EXPECT_TRUE(Host().bindings.empty());
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(Host().dialogsReleased, 0);
+  EXPECT_TRUE(Host().writes.empty());
+  EXPECT_EQ(Host().cmdEnds, 1);
+}
+
 }  // namespace

@@ -87,7 +87,8 @@ TEST_F(SectionCommandTest, CornersAnchorTheSecondPrompt) {
   ASSERT_EQ(Host().anchors.size(), 1u);
   EXPECT_EQ(Host().anchors[0], std::make_pair(2.5f, -1.0f));
   EXPECT_STREQ(Host().prompts.back()->prompts[0], "Opposite corner:");
-  EXPECT_EQ(Host().prompts.back()->answerKind, kAnswerOppositeCorner);
+  const std::int32_t kind = Host().prompts.back()->answerKind;  // a packed field: copied
+  EXPECT_EQ(kind, kAnswerOppositeCorner);
   Cancel();
   EXPECT_EQ(Host().cmdEnds, 1);
 }

@@ -53,14 +53,18 @@ TEST(RasqetEncodeJpeg, LibraryErrorsExitWithTheirMessage) {
     const char* options;
     const char* message;
   };
+  const std::string out = ScratchFile("failed.jpg");
   for (const Failure f :
-       {Failure{"--scan 2:0:0", "Not all components specified in scans\n"},
-        Failure{"-q 0", "Value Out of Range\n"},
-        Failure{"--sampling 5x1,1x1,1x1", "Invalid Horizontal Sampling Frequency\n"},
-        Failure{"--progressive --scan 14:0:14", "Successive Approximation too large\n"}}) {
-    const CommandResult result = Encode(f.options, ScratchFile("failed.jpg"));
+       {Failure{"--scan 2:0:0", ": Not all components specified in scans\n"},
+        Failure{"-q 0", "-q 0: Value Out of Range\n"},
+        Failure{"--sampling 5x1,1x1,1x1",
+                "--sampling 5x1,1x1,1x1: Invalid Horizontal Sampling Frequency\n"},
+        Failure{"--progressive --scan 14:0:14", ": Successive Approximation too large\n"}}) {
+    const CommandResult result = Encode(f.options, out);
     EXPECT_EQ(result.exitCode, 1) << f.options;
-    EXPECT_EQ(result.output, f.message);
+    // Errors of the write name the file, errors of an option the option.
+    const std::string subject = f.message[0] == ':' ? out : "";
+    EXPECT_EQ(result.output, "rasqet-encode: " + subject + f.message);
   }
 }
 

@@ -136,6 +136,11 @@ TEST(PngWriter, FailureLeavesTheFolderAsItWas) {
     EXPECT_FALSE(Write("/dev/full", image));
   }
 
+  // An empty image is refused before anything is made.
+  const std::string empty = ScratchFile("empty.png");
+  EXPECT_FALSE(Write(empty, RasterImage()));
+  EXPECT_FALSE(fs::exists(empty));
+
   // A folder under the name: the old one stays.
   const std::string folder = ScratchFile("folder.png");
   fs::create_directories(folder);

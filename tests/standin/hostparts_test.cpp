@@ -32,7 +32,7 @@ TEST(DxfReader, ReadsTheFixture) {
   Drawing drawing;
   DxfResult result = ReadDxf(STANDIN_TEST_DATA "/plan.dxf", drawing);
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.skipped, (std::map<std::string, int>{{"TEXT", 1}}));
+  EXPECT_EQ(result.skipped, (std::map<std::string, int>{{"IMAGE", 1}}));
 
   ASSERT_EQ(drawing.layers.size(), 4u);
   auto layer = [&](const char* name) { return drawing.layers[drawing.LayerIndex(name)]; };
@@ -64,7 +64,7 @@ TEST(DxfReader, ReadsTheFixture) {
   EXPECT_EQ(drawing.entities[3].radius, 2.5);
   EXPECT_EQ(drawing.entities[3].colour, kGreen);
   EXPECT_EQ(drawing.entities[4].type, kArc);
-  EXPECT_EQ(drawing.entities[4].startAngle, 90.0);
+  EXPECT_EQ(drawing.entities[4].startAngle(), 90.0);
   EXPECT_EQ(drawing.entities[4].colour, kMagenta);
 
   // A solid's corners 1, 2, 3, 4 run 1, 2, 4, 3 around its outline.
@@ -89,12 +89,16 @@ TEST(DxfReader, ReportsWhereAFileIsBroken) {
   const std::string head = "0\nSECTION\n2\nENTITIES\n";
   const Case cases[] = {
       {"group code", head + "zero\nLINE\n", "t.dxf:5: 'zero' is not a group code"},
-      {"number", head + "0\nLINE\n10\n1.5x\n0\nENDSEC\n",
+      {"colour out of 16 bits", head + "0\nLINE\n62\n-2147483648\n0\nENDSEC\n",
+       "t.dxf:8: '-2147483648' does not fit (group 62): -32768 to 32767"},
+      {"colour number", head + "0\nLINE\n62\n300\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n",
+       "t.dxf:5: LINE has colour number 300, not one of 0 to 256"},
+      {"number", head + "0\nLINE\n10\n1.5x\n20\n0\n0\nENDSEC\n",
        "t.dxf:8: '1.5x' is not a number (group 10)"},
       {"missing value", head + "0\n", "t.dxf:5: group code without a value"},
-      {"no ENDSEC", head + "0\nLINE\n", "t.dxf:1: section ENTITIES has no ENDSEC"},
+      {"no ENDSEC", head + "0\nPOINT\n10\n1\n20\n2\n", "t.dxf:1: section ENTITIES has no ENDSEC"},
       {"missing y", head + "0\nPOINT\n10\n1\n0\nENDSEC\n0\nEOF\n",
-       "t.dxf:5: POINT has a coordinate that is not a number"},
+       "t.dxf:5: POINT needs a point in groups 10 and 20"},
       {"circle radius", head + "0\nCIRCLE\n10\n1\n20\n1\n0\nENDSEC\n0\nEOF\n",
        "t.dxf:5: CIRCLE needs a centre and a positive radius"},
       {"seqend", head + "0\nPOLYLINE\n0\nVERTEX\n10\n1\n20\n1\n0\nENDSEC\n0\nEOF\n",
@@ -118,17 +122,11 @@ TEST(DxfReader, ReportsWhereAFileIsBroken) {
 }
 
 TEST(DrawingBounds, ArcsCountTheAxesTheyCross) {
-  Entity arc;
-  arc.type = kArc;
-  arc.centre = {0, 0};
-  arc.radius = 2;
-  arc.startAngle = 45;
-  arc.endAngle = 135;  // passes the top
+  Entity arc = MakeArc(kArc, {0, 0}, 2, 45, 135);  // passes the top
   Bounds b = EntityBounds(arc);
   EXPECT_NEAR(b.y1, 2.0, 1e-12);
   EXPECT_NEAR(b.y0, std::sqrt(2.0), 1e-12);
-  arc.startAngle = 300;
-  arc.endAngle = 30;  // through 0 degrees
+  arc = MakeArc(kArc, {0, 0}, 2, 300, 30);  // through 0 degrees
   b = EntityBounds(arc);
   EXPECT_NEAR(b.x1, 2.0, 1e-12);
 }

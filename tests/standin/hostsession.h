@@ -35,6 +35,19 @@ inline std::string ScratchDir() {
   return dir;
 }
 
+// Runs a shell command and captures what it prints on standard output.
+inline Transcript RunShell(const std::string& command) {
+  Transcript transcript;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return transcript;
+  char chunk[4096];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) transcript.output.append(chunk, got);
+  int status = pclose(pipe);
+  transcript.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return transcript;
+}
+
 // Runs the host on the module with the script in the directory; the registry lives there too
 // unless the options name another.
 inline Transcript RunHost(const std::string& dir, const std::string& module,
@@ -45,16 +58,7 @@ inline Transcript RunHost(const std::string& dir, const std::string& module,
                         Quote(module) + " --registry " + Quote(dir + "/registry.reg") +
                         " --script " + Quote(scriptPath);
   for (const std::string& option : options) command += " " + Quote(option);
-  command += " 2>&1 </dev/null";
-  Transcript transcript;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return transcript;
-  char chunk[4096];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) transcript.output.append(chunk, got);
-  int status = pclose(pipe);
-  transcript.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return transcript;
+  return RunShell(command + " 2>&1 </dev/null");
 }
 
 // A binary PPM as rows of 0xRRGGBB.

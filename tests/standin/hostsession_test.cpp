@@ -2,6 +2,10 @@
 // makes after each command, its options, and the drawing it draws.
 #include "hostsession.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 namespace {
 
 using standintest::Picture;
@@ -172,7 +176,7 @@ TEST(HostSession, DrawsADxfDrawing) {
       RunHost(dir, kProbe, "DRAW\nplan.ppm\n",
               {"--strict", "--drawing", STANDIN_TEST_DATA "/plan.dxf", "--background", "0"});
   ASSERT_EQ(t.exitCode, 0) << t.output;
-  EXPECT_TRUE(t.Has("drawing: skipped 1 TEXT entities")) << t.output;
+  EXPECT_TRUE(t.Has("drawing: skipped 1 IMAGE entities")) << t.output;
   EXPECT_TRUE(t.Has("9 entities on 4 layers (2 hidden)")) << t.output;
   Picture picture = ReadPpm(dir + "/plan.ppm");
   ASSERT_EQ(picture.width, 160);
@@ -211,6 +215,60 @@ TEST(HostSession, StartUpFailures) {
   t = RunHost(dir, kProbe, "", {"--registry", dir + "/bad.reg"});
   EXPECT_EQ(t.exitCode, 1);
   EXPECT_TRUE(t.Has("bad.reg:2: expected [key]")) << t.output;
+}
+
+// Paths that are no regular file are refused at the start, and nothing is written to them.
+TEST(HostSession, FoldersDevicesAndEndlessInputsAreRefused) {
+  std::string dir = ScratchDir();
+  std::filesystem::create_directories(dir + "/folder");
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> options;
+    const char* message;
+  } cases[] = {
+      {{"--script", dir + "/folder"}, "cannot read script"},
+      {{"--registry", dir + "/folder"}, "is not a regular file"},
+      {{"--registry", dir + "/fifo"}, "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    Transcript t = RunHost(dir, kProbe, "REG\n", c.options);
+    EXPECT_EQ(t.exitCode, 1) << c.options[1] << t.output;
+    EXPECT_TRUE(t.Has(c.message)) << t.output;
+    EXPECT_FALSE(t.Has("loaded module")) << t.output;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir + "/fifo"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/folder"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/folder.tmp"));
+
+  // A registry too large to be one; a script line that does not end.
+  std::ofstream(dir + "/huge.reg") << std::string(2 << 20, ';');
+  Transcript t = RunHost(dir, kProbe, "", {"--registry", dir + "/huge.reg"});
+  EXPECT_EQ(t.exitCode, 1) << t.output;
+  EXPECT_TRUE(t.Has("huge.reg is larger than 1048576 bytes")) << t.output;
+  t = RunHost(dir, kProbe, "REG\n" + std::string(70000, 'x'));
+  EXPECT_EQ(t.exitCode, 2) << t.output;
+  EXPECT_TRUE(t.Has("session.txt:2: a line longer than 65536 characters")) << t.output;
+}
+
+// A registry path that is a link is written through to the file it names, and stays a link.
+TEST(HostSession, RegistryLinkIsWrittenThrough) {
+  std::string dir = ScratchDir();
+  std::filesystem::create_symlink("kept/real.reg", dir + "/link.reg");
+  std::filesystem::create_directories(dir + "/kept");
+  Transcript t = RunHost(dir, kProbe, "REG\n", {"--strict", "--registry", dir + "/link.reg"});
+  EXPECT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.reg"));
+  std::ifstream registry(dir + "/kept/real.reg");
+  std::string text((std::istreambuf_iterator<char>(registry)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"Probe\"=hex:34,12,00,00"), std::string::npos) << text;
+  // Read back through the link in the next session; the folder holds nothing else.
+  t = RunHost(dir, kProbe, "REG\n", {"--strict", "--registry", dir + "/link.reg"});
+  EXPECT_EQ(t.exitCode, 0) << t.output;
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir + "/kept")) {
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
 }
 
 }  // namespace

@@ -108,7 +108,21 @@ TEST(ModuleSession, MissingTemplateIsReportedNotFatal) {
   Transcript t = RunHost(dir, kModule, "JPEGOPT\nJPEGMENUON\n", {"--resources", dir + "/none.rc"});
   EXPECT_EQ(t.exitCode, 0) << t.output;
   EXPECT_TRUE(t.Has("warning: DefDlg: no dialog template \"IDD_DLGJPEG\"")) << t.output;
-  EXPECT_TRUE(t.Has("end of JPEGOPT\n> JPEGMENUON\n")) << t.output;
+  // The command says so and ends; it binds and runs no dialog that does not exist.
+  EXPECT_TRUE(
+      t.Has("error box: Error: Couldn't open the options dialog\nend of JPEGOPT\n"
+            "> JPEGMENUON\n"))
+      << t.output;
+  EXPECT_TRUE(t.Has("\n2 warnings\n")) << t.output;  // both about the missing template
+}
+
+// Comment lines are ignored wherever they stand, inside the dialog too.
+TEST(ModuleSession, CommentsInsideTheDialog) {
+  std::string dir = ScratchDir();
+  Transcript t = RunHost(
+      dir, kModule, "JPEGOPT\n# the quality\n  # indented too\nset 1002 42\n#\nok\n", {"--strict"});
+  EXPECT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(t.Has("dialog> set 1002 42\n  1002 edit [42]\ndialog> ok\n")) << t.output;
 }
 
 }  // namespace
