@@ -24,33 +24,16 @@ file(CONFIGURE OUTPUT ${cadhostExports} CONTENT "${exports}")
 configure_file(include/standin/selectedtools.h
   ${CMAKE_CURRENT_BINARY_DIR}/include/standin/selectedtools.h COPYONLY)
 
-add_executable(cadhost
-  host/drawing.cpp
-  host/sampledrawing.cpp
-  host/dxfreader.cpp
-  host/palette.cpp
-  host/registry.cpp
-  host/dialogtemplate.cpp
-  host/scriptinput.cpp
-  host/viewmapping.cpp
-  host/entityrenderer.cpp
-  host/main.cpp
-  host/hostoptions.cpp
-  host/hoststate.cpp
-  host/session.cpp
-  host/console.cpp
-  host/hostcalls_commands.cpp
-  host/hostcalls_drawing.cpp
-  host/hostcalls_dialog.cpp
-  host/hostdialog.cpp
-  host/hostplatform_windows.cpp
-)
+add_executable(cadhost ${rasqet_hostparts_sources} ${rasqet_host_sources}
+  host/hostplatform_windows.cpp)
 target_include_directories(cadhost PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/host
   ${CMAKE_CURRENT_BINARY_DIR}/include)
 target_compile_definitions(cadhost PRIVATE RASQET_HOST_DEFINES_OPERATIONS
   RASQET_RESOURCE_SCRIPT="${PROJECT_SOURCE_DIR}/resources/rasqet.rc"
   RASQET_MODULE_BUILD_PATH="$<TARGET_FILE:rasqet>")
-target_link_libraries(cadhost PRIVATE gdi32 user32)
+target_link_libraries(cadhost PRIVATE rasqet_graphics gdi32 user32)
 target_link_options(cadhost PRIVATE ${cadhostExports})
 set_property(TARGET cadhost APPEND PROPERTY LINK_DEPENDS ${cadhostExports})
 rasqet_warnings(cadhost)
+# The point list's check against a count above 32 bits cannot fail where size_t is 32 bits.
+set_source_files_properties(host/pointlist.cpp PROPERTIES COMPILE_OPTIONS -Wno-type-limits)
