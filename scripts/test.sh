@@ -13,8 +13,6 @@ bash "$root/scripts/build.sh" asan
 (cd "$root/build/asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$(nproc)")
 
-bash "$root/scripts/check-build-bytes.sh"
-
 bash "$root/scripts/build.sh" win32
 echo "Windows cross-build: OK"
 
@@ -30,3 +28,7 @@ bash "$root/tests/windows/check_cadhost_session.sh" "$root/build/native/standin/
 bash "$root/scripts/check-build-bytes.sh" wine
 bash "$root/scripts/wine-setup.sh" stop
 echo "Windows part under wine: $((SECONDS - windows_start)) s"
+
+# After wine-setup.sh: where the kernel runs no 32-bit programs, it has registered the
+# emulator that the 32-bit Linux build needs too.
+bash "$root/scripts/check-build-bytes.sh"
