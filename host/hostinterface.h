@@ -9,9 +9,20 @@
 //   host executable exports to the dlopen'ed module.
 // - Eight operations take arguments although the host exports them under @0 names:
 //   EDraw1, DevUseBitmap, DevUseColor, DevSRect, SetBMView, DsAbCtl, FullFileName, AddMenu.
-//   The module passes their arguments on the stack like every other stdcall routine (so the
-//   host pops them); host/cadhost.def binds the module's decorated name (_DevUseColor@4) to
-//   the host's export name (_DevUseColor@0).
+//   An @0 name promises a routine that pops nothing, yet it reads arguments, and how they
+//   travel is the host's business. So in the 32-bit Windows build the module calls each of
+//   them through one call thunk (CallHostAtZero, host/hostcallthunk.cpp) that suits every
+//   way the host may take them: it keeps the stack pointer in a callee-saved register,
+//   pushes the arguments as 32-bit words (last first, as stdcall and cdecl do), also loads
+//   the first three words into EAX, EDX and ECX (as a register convention would take them),
+//   calls, and then restores the stack pointer, whether the host popped the arguments or
+//   not. The module's code calls them by these names with typed arguments (EDraw1(entity));
+//   the inline functions below turn the arguments into words. The imports themselves are
+//   the *AtZero names, bound by host/cadhost.def to the host's exports (_EDraw1@0).
+//   A host that defines the eight (it predefines RASQET_HOST_DEFINES_OPERATIONS) gets plain
+//   declarations in RASQET_AT_ZERO_CONVENTION: cdecl in the 32-bit Windows build, since
+//   a routine that pops nothing and reads the stack is one the thunk can call; on Linux
+//   the module calls them directly, as WINAPI routines like the rest.
 // - The module's entry point is `extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)`,
 //   exported by that name from librasqet.so; a host on Linux looks it up with dlsym after
 //   dlopen and calls it with DLL_PROCESS_ATTACH, later DLL_PROCESS_DETACH, as Windows does.
@@ -38,11 +49,24 @@
 // The module imports these operations; a host that defines them predefines the macro (empty,
 // or as its export attribute).
 #ifndef RASQET_HOST_IMPORT
-#if defined(_WIN32)
+#if defined(_WIN32) && !defined(RASQET_HOST_DEFINES_OPERATIONS)
 #define RASQET_HOST_IMPORT __declspec(dllimport)
 #else
 #define RASQET_HOST_IMPORT
 #endif
+#endif
+
+// The eight operations with @0 names (see above): called through the thunk in the 32-bit
+// Windows module, defined as cdecl routines by a 32-bit Windows host.
+#if defined(_WIN32) && defined(__i386__)
+#if defined(RASQET_HOST_DEFINES_OPERATIONS)
+#define RASQET_AT_ZERO_CONVENTION __cdecl
+#else
+#define RASQET_AT_ZERO_THUNKS 1
+#endif
+#endif
+#ifndef RASQET_AT_ZERO_CONVENTION
+#define RASQET_AT_ZERO_CONVENTION WINAPI
 #endif
 
 struct EntityRec;
@@ -205,8 +229,6 @@ RASQET_HOST_IMPORT void WINAPI _InfoBox(const char* text);
 RASQET_HOST_IMPORT const char* WINAPI _RscAdr(int number);
 RASQET_HOST_IMPORT int WINAPI _GetSaveFN(const char* title, SaveFNSpec* request);
 RASQET_HOST_IMPORT void WINAPI _NewCsrOrg(float x, float y);
-RASQET_HOST_IMPORT void WINAPI FullFileName(const char* source, char* destination);
-RASQET_HOST_IMPORT void WINAPI AddMenu(const char* menuText);
 
 // Settings in the registry; an absent value leaves the destination unchanged.
 RASQET_HOST_IMPORT int WINAPI _RMGetValue(const RMValueSpec* request);
@@ -217,16 +239,10 @@ RASQET_HOST_IMPORT HeaderRec* WINAPI _GetHeaderAdr(void);
 RASQET_HOST_IMPORT int WINAPI DLScan(int hostValue0, DLScanCallback callback, int hostValue2,
                                      int hostValue3, int hostValue4);
 RASQET_HOST_IMPORT int WINAPI _AskLayerHidden(int layer);
-RASQET_HOST_IMPORT void WINAPI EDraw1(const EntityRec* entity);
 RASQET_HOST_IMPORT void WINAPI _BgnPExtents(void);
 RASQET_HOST_IMPORT void WINAPI _EXCheck(const EntityRec* entity);
 RASQET_HOST_IMPORT void WINAPI _EndPExtents(ExtentsRec* extents);
-RASQET_HOST_IMPORT void WINAPI DevUseBitmap(HDC memoryDc);
 RASQET_HOST_IMPORT void WINAPI DevUsePrior(void);
-RASQET_HOST_IMPORT void WINAPI DevUseColor(int colourIndex);
-RASQET_HOST_IMPORT void WINAPI DevSRect(const PixelRect* rect);
-RASQET_HOST_IMPORT void WINAPI SetBMView(float x0, float y0, float x1, float y1,
-                                         const PixelRect* pixels);
 RASQET_HOST_IMPORT void WINAPI Redraw(void);
 
 // Dialogs: the host builds the dialog from the module's template and moves values between
@@ -246,11 +262,91 @@ RASQET_HOST_IMPORT void WINAPI _RBCTL(XPDialog dialog, int id, int hostValue2, i
 // Runs the dialog modally; 1 on OK.
 RASQET_HOST_IMPORT int WINAPI _XPDlog(XPDialog dialog, HINSTANCE instance, int hostValue2);
 RASQET_HOST_IMPORT void WINAPI RelDlg(XPDialog dialog);
-// Enable and disable one control of the running dialog.
+// Enable one control of the running dialog (DsAbCtl, below, disables one).
 RASQET_HOST_IMPORT void WINAPI _EnAbCtl(int id);
-RASQET_HOST_IMPORT void WINAPI DsAbCtl(int id);
 RASQET_HOST_IMPORT HWND WINAPI _GetDlgWin(void);
 }
+
+// The eight operations with @0 names (see the top of this file).
+#if defined(RASQET_AT_ZERO_THUNKS)
+extern "C" {
+// The host's entry points as imported: called only through CallHostAtZero.
+typedef void(WINAPI* HostAtZeroEntry)(void);
+RASQET_HOST_IMPORT void WINAPI EDraw1AtZero(void);
+RASQET_HOST_IMPORT void WINAPI DevUseBitmapAtZero(void);
+RASQET_HOST_IMPORT void WINAPI DevUseColorAtZero(void);
+RASQET_HOST_IMPORT void WINAPI DevSRectAtZero(void);
+RASQET_HOST_IMPORT void WINAPI SetBMViewAtZero(void);
+RASQET_HOST_IMPORT void WINAPI DsAbCtlAtZero(void);
+RASQET_HOST_IMPORT void WINAPI FullFileNameAtZero(void);
+RASQET_HOST_IMPORT void WINAPI AddMenuAtZero(void);
+
+// Most argument words an @0 operation takes (SetBMView's five).
+enum { kHostAtZeroMaxWords = 5 };
+// Calls `entry` with words[0] to words[count - 1] as described at the top of this file;
+// `words` always holds kHostAtZeroMaxWords entries, the unused ones 0.
+void __cdecl CallHostAtZero(HostAtZeroEntry entry, const uint32_t* words, int count);
+}
+
+namespace hostatzero {
+inline uint32_t Word(const void* address) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address));
+}
+inline uint32_t Word(int value) {
+  return static_cast<uint32_t>(value);
+}
+inline uint32_t Word(float value) {
+  uint32_t bits;
+  static_assert(sizeof bits == sizeof value, "a float is one word");
+  __builtin_memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+template <typename... Args>
+inline void Call(HostAtZeroEntry entry, Args... args) {
+  static_assert(sizeof...(Args) <= kHostAtZeroMaxWords, "too many words for the thunk");
+  const uint32_t words[kHostAtZeroMaxWords] = {Word(args)...};
+  CallHostAtZero(entry, words, static_cast<int>(sizeof...(Args)));
+}
+}  // namespace hostatzero
+
+inline void EDraw1(const EntityRec* entity) {
+  hostatzero::Call(EDraw1AtZero, entity);
+}
+inline void DevUseBitmap(HDC memoryDc) {
+  hostatzero::Call(DevUseBitmapAtZero, memoryDc);
+}
+inline void DevUseColor(int colourIndex) {
+  hostatzero::Call(DevUseColorAtZero, colourIndex);
+}
+inline void DevSRect(const PixelRect* rect) {
+  hostatzero::Call(DevSRectAtZero, rect);
+}
+inline void SetBMView(float x0, float y0, float x1, float y1, const PixelRect* pixels) {
+  hostatzero::Call(SetBMViewAtZero, x0, y0, x1, y1, pixels);
+}
+inline void DsAbCtl(int id) {
+  hostatzero::Call(DsAbCtlAtZero, id);
+}
+inline void FullFileName(const char* source, char* destination) {
+  hostatzero::Call(FullFileNameAtZero, source, destination);
+}
+inline void AddMenu(const char* menuText) {
+  hostatzero::Call(AddMenuAtZero, menuText);
+}
+#else
+extern "C" {
+RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION EDraw1(const EntityRec* entity);
+RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION DevUseBitmap(HDC memoryDc);
+RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION DevUseColor(int colourIndex);
+RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION DevSRect(const PixelRect* rect);
+RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION SetBMView(float x0, float y0, float x1, float y1,
+                                                            const PixelRect* pixels);
+RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION DsAbCtl(int id);
+RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION FullFileName(const char* source,
+                                                               char* destination);
+RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION AddMenu(const char* menuText);
+}
+#endif
 
 #if defined(_WIN32) && !defined(_WIN64)
 // The host reads these records byte by byte: hold them to its layout.

@@ -13,7 +13,7 @@ const char kAddMenuValue[] = "AddMenu";
 
 // Refreshed at each event 14; stays 1 while nothing is stored, so the menu is on by default.
 std::int32_t addMenu = 1;
-char hookKeyPath[255];
+char hookKeyPath[kKeyPathCapacity];
 
 void StoreAddMenu(std::int32_t value, const char* message) {
   char keyPath[256];

@@ -15,6 +15,7 @@ constexpr std::size_t kKeyPathOverhead =
 }  // namespace
 
 void BuildKeyPath(char* buffer, std::size_t bufferSize) {
+  if (bufferSize > kKeyPathCapacity) bufferSize = kKeyPathCapacity;
   if (bufferSize <= kKeyPathOverhead) {
     buffer[0] = '\0';
     return;

@@ -10,7 +10,9 @@ dir="$root/build/$kind"
 case "$kind" in
   native) args=(-DCMAKE_BUILD_TYPE=Release) ;;
   asan)   args=(-DCMAKE_BUILD_TYPE=Debug -DRASQET_SANITIZE=ON -DRASQET_BENCH=OFF) ;;
-  win32)  args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake") ;;
+  win32)  bash "$root/scripts/build-libpng-mingw.sh"
+          args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+                -DCMAKE_FIND_ROOT_PATH="$root/build/mingw-libpng") ;;
   *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" >/dev/null

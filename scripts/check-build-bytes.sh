@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
+# check-build-bytes.sh [m32|wine]
 # Output bytes must not depend on the build: encodes the same pictures with every JPEG and BMP
-# setting family through the native x86-64 rasqet-encode and a 32-bit x86 (SSE2) build of it,
-# and compares the files byte for byte.
+# setting family (and PNG levels, under wine) through the native x86-64 rasqet-encode and
+# another build of it, and compares the files byte for byte.
+#   m32   a 32-bit x86 (SSE2) Linux build of rasqet-encode (the default)
+#   wine  the Windows build (build.sh win32) under wine: rasqet-encode.exe itself for one
+#         case, the whole table through encode_batch.exe, which runs the same option parsing
+#         and writers in one process (each program start under emulated wine is slow)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native="$root/build/native/tools/rasqet-encode"
-dir="$root/build/m32"
-CFLAGS=-m32 CXXFLAGS=-m32 LDFLAGS=-m32 cmake -S "$root" -B "$dir" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release -DRASQET_TESTS=OFF -DRASQET_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target rasqet-encode >/dev/null
-narrow="$dir/tools/rasqet-encode"
+other=${1:-m32}
+png_levels=()
+case "$other" in
+  m32)
+    dir="$root/build/m32"
+    CFLAGS=-m32 CXXFLAGS=-m32 LDFLAGS=-m32 cmake -S "$root" -B "$dir" -G Ninja \
+      -DCMAKE_BUILD_TYPE=Release -DRASQET_TESTS=OFF -DRASQET_BENCH=OFF >/dev/null
+    cmake --build "$dir" -j "$(nproc)" --target rasqet-encode >/dev/null
+    narrow="$dir/tools/rasqet-encode" ;;
+  wine)
+    bash "$root/scripts/wine-setup.sh"
+    # Both link libpng 1.6.39 with Debian's patches and zlib 1.2.13.
+    png_levels=(1 -1 9) ;;
+  *) echo "usage: check-build-bytes.sh [m32|wine]" >&2; exit 2 ;;
+esac
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,42 +38,64 @@ settings=(
   "--progressive --scan 2:0:2 --scan 12:0:1 --scan 2:5:3 --scan 2:63:1 --scan 4:63:13 --scan 8:63:0"
   "--comment rasqet"
 )
-passed=0 failed=0
+# The cases: options and output extension, one a line.
+cases=()
+for options in "${settings[@]}"; do cases+=("$options|jpg"); done
+for bits in 16 24 32; do cases+=("--bmp-bits $bits|bmp"); done
+for level in "${png_levels[@]}"; do cases+=("--png-level $level|png"); done
+
+n=0
+: > "$work/jobs.txt"
 for input in "$work/cad.ppm" "$work/photo.ppm"; do
-  for options in "${settings[@]}"; do
+  for entry in "${cases[@]}"; do
+    options=${entry%|*} extension=${entry##*|}
+    n=$((n + 1))
     # shellcheck disable=SC2086  # options are words
-    "$native" $options "$input" "$work/a.jpg"
-    # shellcheck disable=SC2086
-    "$narrow" $options "$input" "$work/b.jpg"
-    if cmp -s "$work/a.jpg" "$work/b.jpg"; then
-      passed=$((passed + 1))
+    "$native" $options "$input" "$work/a$n.$extension"
+    if [[ $other == m32 ]]; then
+      # shellcheck disable=SC2086
+      "$narrow" $options "$input" "$work/b$n.$extension"
     else
-      failed=$((failed + 1))
-      echo "differs between builds: $(basename "$input") $options" >&2
+      echo "$options $input $work/b$n.$extension" >> "$work/jobs.txt"
     fi
+    echo "$(basename "$input") $options" > "$work/case$n.txt"
   done
-  for bits in 16 24 32; do
-    "$native" --bmp-bits $bits "$input" "$work/a.bmp"
-    "$narrow" --bmp-bits $bits "$input" "$work/b.bmp"
-    if cmp -s "$work/a.bmp" "$work/b.bmp"; then passed=$((passed + 1)); else
-      failed=$((failed + 1))
-      echo "differs between builds: $(basename "$input") --bmp-bits $bits" >&2
-    fi
-  done
+done
+if [[ $other == wine ]]; then
+  bash "$root/scripts/wine-run.sh" "$root/build/win32/tools/rasqet-encode.exe" \
+    "$work/cad.ppm" "$work/exe.jpg"
+  if cmp -s "$work/a1.jpg" "$work/exe.jpg"; then echo "rasqet-encode.exe: same bytes"; else
+    echo "rasqet-encode.exe: differs from the native build" >&2
+    exit 1
+  fi
+  bash "$root/scripts/wine-run.sh" "$root/build/win32/tests/windows/encode_batch.exe" \
+    "$work/jobs.txt"
+fi
+
+passed=0 failed=0
+for ((i = 1; i <= n; i++)); do
+  a=$(ls "$work/a$i".*) b=${a/\/a$i./\/b$i.}
+  if cmp -s "$a" "$b"; then passed=$((passed + 1)); else
+    failed=$((failed + 1))
+    echo "differs between builds: $(cat "$work/case$i.txt")" >&2
+  fi
 done
 # Numbers a 32-bit build could wrap (a width of 2^32 + 1 read as 1, a bit depth of 2^32 + 24
-# read as 24) must be refused there as in the native build, with exit status 2.
-printf 'P6\n4294967297 1\n255\nabc' >"$work/wide.ppm"
-for encoder in "$native" "$narrow"; do
-  for args in "$work/wide.ppm $work/w.jpg" "--bmp-bits 4294967320 --sample $work/w.bmp"; do
-    status=0
-    # shellcheck disable=SC2086  # args are words
-    "$encoder" $args 2>/dev/null || status=$?
-    if ((status == 2)); then passed=$((passed + 1)); else
-      failed=$((failed + 1))
-      echo "not refused with status 2 (got $status): $(basename "$encoder") $args" >&2
-    fi
+# read as 24) must be refused there as in the native build, with exit status 2. (Not under
+# wine, where each of these program starts would cost minutes; encode_batch cannot tell.)
+if [[ $other == m32 ]]; then
+  printf 'P6\n4294967297 1\n255\nabc' >"$work/wide.ppm"
+  for encoder in "$native" "$narrow"; do
+    for args in "$work/wide.ppm $work/w.jpg" "--bmp-bits 4294967320 --sample $work/w.bmp"; do
+      status=0
+      # shellcheck disable=SC2086  # args are words
+      "$encoder" $args 2>/dev/null || status=$?
+      if ((status == 2)); then passed=$((passed + 1)); else
+        failed=$((failed + 1))
+        echo "not refused with status 2 (got $status): $(basename "$encoder") $args" >&2
+      fi
+    done
   done
-done
-echo "build-independent bytes: $passed passed, $failed failed"
+fi
+echo "build-independent bytes ($other): $passed passed, $failed failed"
 ((failed == 0))

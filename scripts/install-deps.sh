@@ -9,6 +9,10 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs libpng-dev zlib1g-dev
   python3 python3-pil
   g++-mingw-w64-i686 mingw-w64 g++-multilib
+  # the Windows build: zlib for mingw, libpng's Debian source build, wine to run it
+  libz-mingw-w64-dev dpkg-dev wine wine32:i386
+  # runs wine's 32-bit loader where the kernel runs no 32-bit programs (scripts/wine-setup.sh)
+  qemu-user-static
 )
 # Extra packages named by later parts of the build.
 if [[ -f "$(dirname "$0")/extra-packages.txt" ]]; then
@@ -23,6 +27,8 @@ done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  # wine32 runs the 32-bit module and host: its packages come from the i386 architecture.
+  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the native tests, the same tests under ASan + UBSan, the check that a
-# 32-bit build writes the same bytes, and the Windows cross-build. Installs what it needs first.
+# 32-bit build writes the same bytes, and the Windows cross-build with its tests under wine.
+# Installs what it needs first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -12,7 +13,22 @@ bash "$root/scripts/build.sh" asan
 (cd "$root/build/asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$(nproc)")
 
-bash "$root/scripts/check-build-bytes.sh"
-
 bash "$root/scripts/build.sh" win32
 echo "Windows cross-build: OK"
+
+# The Windows build at work under wine: rasqet.dll's import table, the host-call thunk and
+# the dialog's tab order, the module's whole job in cadhost.exe against the Linux host, and
+# rasqet-encode's bytes. Slow where wine runs under emulation: reports its time.
+windows_start=$SECONDS
+bash "$root/scripts/wine-setup.sh" start
+(cd "$root/build/win32" && ctest --output-on-failure)
+bash "$root/tests/windows/check_cadhost_session.sh" "$root/build/native/standin/rasqet-host" \
+  "$root/build/native/host/librasqet.so" "$root/build/win32/standin/cadhost.exe" \
+  "$root/build/win32/host/rasqet.dll" "$root/tests/windows/sessions/whole-job.txt"
+bash "$root/scripts/check-build-bytes.sh" wine
+bash "$root/scripts/wine-setup.sh" stop
+echo "Windows part under wine: $((SECONDS - windows_start)) s"
+
+# After wine-setup.sh: where the kernel runs no 32-bit programs, it has registered the
+# emulator that the 32-bit Linux build needs too.
+bash "$root/scripts/check-build-bytes.sh"

@@ -1,12 +1,10 @@
 // Host operations for registration, commands and prompts, messages and the status line,
 // host strings, file names and the registry.
-#include <strings.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "hostplatform.h"
 #include "hoststate.h"
 #include "session.h"
 
@@ -29,13 +27,6 @@ std::string Number(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
-}
-
-std::string FullPath(const std::string& name) {
-  if (name.empty() || name[0] == '/') return name;
-  char cwd[4096];
-  if (getcwd(cwd, sizeof cwd) == nullptr) return name;
-  return std::string(cwd) + "/" + name;
 }
 
 // "!01" to "!09" take the numbers at values[0] to values[8].
@@ -195,8 +186,8 @@ int WINAPI _GetSaveFN(const char* title, SaveFNSpec* request) {
     p += pattern.size() + (*p != '\0' ? 1 : 0);
     types += (types.empty() ? "" : ", ") + description + " (" + pattern + ")";
   }
-  char cwd[4096];
-  std::string folder = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "?";
+  std::string folder = rasqethost::CurrentDirectory();
+  if (folder.empty()) folder = "?";
   std::string extension = request->defaultExtension != nullptr ? request->defaultExtension : "";
   host.console.Line("save dialog \"" + std::string(title != nullptr ? title : "") + "\" in " +
                     folder + ": " + types + "; default extension " + extension + "; proposed \"" +
@@ -215,7 +206,7 @@ int WINAPI _GetSaveFN(const char* title, SaveFNSpec* request) {
     // the chosen name comes back complete.
     std::string base = std::filesystem::path(name).filename().string();
     if (base.find('.') == std::string::npos && !extension.empty()) name += "." + extension;
-    name = FullPath(name);
+    name = rasqethost::FullPath(name);
     if (name.size() >= kNameBuffer) {
       rasqethost::ScriptError("the name is longer than " + std::to_string(kNameBuffer - 1) +
                               " characters");
@@ -230,7 +221,7 @@ int WINAPI _GetSaveFN(const char* title, SaveFNSpec* request) {
         std::string pattern = p;
         p += pattern.size() + (*p != '\0' ? 1 : 0);
         std::string ext = std::filesystem::path(name).extension().string();
-        if (pattern.size() > 1 && strcasecmp(pattern.c_str() + 1, ext.c_str()) == 0) {
+        if (pattern.size() > 1 && rasqethost::EqualIgnoringCase(pattern.substr(1), ext)) {
           *request->typeValue = index + 1;
         }
       }
@@ -247,13 +238,13 @@ void WINAPI _NewCsrOrg(float x, float y) {
   host.console.Line("anchor: " + Number(x) + "," + Number(y));
 }
 
-void WINAPI FullFileName(const char* source, char* destination) {
+void RASQET_AT_ZERO_CONVENTION FullFileName(const char* source, char* destination) {
   HostState& host = Host();
   if (source == nullptr || destination == nullptr) {
     host.console.Warning("FullFileName with a null buffer");
     return;
   }
-  std::string full = FullPath(source);
+  std::string full = rasqethost::FullPath(source);
   if (full.size() >= kNameBuffer) {
     // The module's buffers hold 255 characters: keep the name as given rather than cut it.
     host.console.Warning("FullFileName: the full name is too long; the name stays as given");
@@ -263,7 +254,7 @@ void WINAPI FullFileName(const char* source, char* destination) {
   std::memmove(destination, full.c_str(), full.size() + 1);
 }
 
-void WINAPI AddMenu(const char* menuText) {
+void RASQET_AT_ZERO_CONVENTION AddMenu(const char* menuText) {
   HostState& host = Host();
   if (menuText == nullptr) {
     host.console.Warning("AddMenu without a menu text");

@@ -107,7 +107,7 @@ void WINAPI _EnAbCtl(int id) {
     Host().console.Warning("EnAbCtl of unknown control " + std::to_string(id));
 }
 
-void WINAPI DsAbCtl(int id) {
+void RASQET_AT_ZERO_CONVENTION DsAbCtl(int id) {
   HostDialog* d = Running("DsAbCtl");
   if (d != nullptr && !d->Enable(id, false))
     Host().console.Warning("DsAbCtl of unknown control " + std::to_string(id));

@@ -50,7 +50,7 @@ int WINAPI _AskLayerHidden(int layer) {
   return host.drawing.layers[static_cast<size_t>(layer)].hidden ? 1 : 0;
 }
 
-void WINAPI EDraw1(const EntityRec* entity) {
+void RASQET_AT_ZERO_CONVENTION EDraw1(const EntityRec* entity) {
   HostState& host = Host();
   const rasqethost::Entity* found = host.EntityOf(entity, "EDraw1");
   HDC device = CurrentDevice();
@@ -95,7 +95,7 @@ void WINAPI _EndPExtents(ExtentsRec* extents) {
   extents->y1 = static_cast<float>(b.y1);
 }
 
-void WINAPI DevUseBitmap(HDC memoryDc) {
+void RASQET_AT_ZERO_CONVENTION DevUseBitmap(HDC memoryDc) {
   HostState& host = Host();
   if (memoryDc == nullptr) host.console.Warning("DevUseBitmap with a null device context");
   host.devices.push_back(memoryDc);
@@ -110,7 +110,7 @@ void WINAPI DevUsePrior(void) {
   host.devices.pop_back();
 }
 
-void WINAPI DevUseColor(int colourIndex) {
+void RASQET_AT_ZERO_CONVENTION DevUseColor(int colourIndex) {
   HostState& host = Host();
   if (colourIndex < 0 || colourIndex > 255) {
     host.console.Warning("DevUseColor with colour " + std::to_string(colourIndex));
@@ -118,7 +118,7 @@ void WINAPI DevUseColor(int colourIndex) {
   host.colour = colourIndex & 0xFF;
 }
 
-void WINAPI DevSRect(const PixelRect* rect) {
+void RASQET_AT_ZERO_CONVENTION DevSRect(const PixelRect* rect) {
   HostState& host = Host();
   if (rect == nullptr) {
     host.console.Warning("DevSRect without a rectangle");
@@ -136,7 +136,8 @@ void WINAPI DevSRect(const PixelRect* rect) {
   DeleteObject(brush);
 }
 
-void WINAPI SetBMView(float x0, float y0, float x1, float y1, const PixelRect* pixels) {
+void RASQET_AT_ZERO_CONVENTION SetBMView(float x0, float y0, float x1, float y1,
+                                         const PixelRect* pixels) {
   HostState& host = Host();
   if (pixels == nullptr) {
     host.console.Warning("SetBMView without a pixel rectangle");

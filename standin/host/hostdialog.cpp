@@ -1,10 +1,9 @@
 #include "hostdialog.h"
 
-#include <standin/win32standin.h>
-
 #include <cerrno>
 #include <cstdlib>
 
+#include "hostplatform.h"
 #include "hoststate.h"
 
 namespace rasqethost {
@@ -56,7 +55,7 @@ HostDialog::HostDialog(const DialogTemplate& dialogTemplate, DialogRoutine setup
     : template_(dialogTemplate), setup_(setup) {}
 
 HostDialog::~HostDialog() {
-  if (window_ != nullptr) StandinDestroyWindow(window_);
+  if (window_ != nullptr) DestroyDialogWindow(window_);
 }
 
 bool HostDialog::Bind(int id, const Binding& binding, std::string& problem) {
@@ -118,7 +117,7 @@ std::string HostDialog::RenderControl(const Control& c) const {
 std::vector<std::string> HostDialog::Render() const {
   std::vector<std::string> lines;
   for (const Control& c : controls_) {
-    lines.push_back(IsWindowVisible(c.window) ? RenderControl(c) : std::string());
+    lines.push_back(ControlShown(c.window) ? RenderControl(c) : std::string());
   }
   return lines;
 }
@@ -151,16 +150,24 @@ bool HostDialog::Enable(int id, bool enable) {
 
 int HostDialog::Run() {
   HostState& host = Host();
-  window_ = StandinCreateWindow(nullptr, 0, TRUE, TRUE);
+  window_ = CreateDialogWindow(static_cast<HMODULE>(host.module), template_.name);
+  if (window_ == nullptr) {
+    host.console.Warning("dialog " + template_.name + " cannot be built from the module");
+    return 0;
+  }
   controls_.clear();
   for (const ControlTemplate& t : template_.controls) {
     Control c;
     c.control = &t;
-    c.window = StandinCreateWindow(window_, t.id, t.visible, t.enabled);
+    c.window = CreateControlWindow(window_, static_cast<int>(controls_.size()), t.id, t.visible,
+                                   t.enabled);
     auto bound = bindings_.find(t.id);
     if (t.id >= 0 && bound != bindings_.end()) {
       c.binding = &bound->second;
-      if (bound->second.kind == BindKind::kEdit) c.text = std::to_string(*bound->second.field);
+      if (bound->second.kind == BindKind::kEdit) {
+        c.text = std::to_string(*bound->second.field);
+        SetControlText(c.window, c.text);
+      }
     }
     controls_.push_back(c);
   }
@@ -189,7 +196,7 @@ int HostDialog::Run() {
     Act(words, result);
   }
   host.console.Line(result == 1 ? "dialog closed with OK" : "dialog cancelled");
-  StandinDestroyWindow(window_);
+  DestroyDialogWindow(window_);
   window_ = nullptr;
   for (Control& c : controls_) c.window = nullptr;
   return result;
@@ -218,10 +225,9 @@ void HostDialog::Act(const std::vector<std::string>& words, int& result) {
     ScriptError("the dialog has no control " + words[1]);
     return;
   }
-  if (!IsWindowVisible(c->window) || !IsWindowEnabled(c->window)) {
+  if (!ControlShown(c->window) || !IsWindowEnabled(c->window)) {
     host.console.Warning("control " + words[1] + " is " +
-                         (IsWindowVisible(c->window) ? "disabled" : "hidden") +
-                         ": it cannot be used");
+                         (ControlShown(c->window) ? "disabled" : "hidden") + ": it cannot be used");
     return;
   }
   std::vector<std::string> before = Render();
@@ -236,7 +242,9 @@ void HostDialog::Act(const std::vector<std::string>& words, int& result) {
         c->text.size() > static_cast<size_t>(c->binding->lengthOrMask)) {
       c->text.resize(static_cast<size_t>(c->binding->lengthOrMask));
     }
+    SetControlText(c->window, c->text);
   } else {
+    if (c->control->kind != ControlKind::kPushButton) ClickControl(c->window);
     Click(*c, result);
   }
   Show(before);

@@ -1,5 +1,9 @@
 #include "hostoptions.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -122,9 +126,17 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& options, bool& help, s
 void ResolveDefaultPaths(HostOptions& options) {
   namespace fs = std::filesystem;
   std::error_code ignored;
+#if defined(_WIN32)
+  char selfName[MAX_PATH * 4] = "";
+  GetModuleFileNameA(nullptr, selfName, sizeof selfName);
+  fs::path self = selfName;
+  const char moduleFile[] = "rasqet.dll";
+#else
   fs::path self = fs::read_symlink("/proc/self/exe", ignored);
+  const char moduleFile[] = "librasqet.so";
+#endif
   if (options.modulePath.empty()) {
-    fs::path beside = self.parent_path() / "librasqet.so";
+    fs::path beside = self.parent_path() / moduleFile;
 #ifdef RASQET_MODULE_BUILD_PATH
     options.modulePath = fs::exists(beside, ignored) ? beside.string() : RASQET_MODULE_BUILD_PATH;
 #else

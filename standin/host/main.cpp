@@ -1,8 +1,5 @@
 // rasqet-host: a small headless CAD host for the Rasqet module on Linux. See
 // standin/README.md for its use.
-#include <dlfcn.h>
-#include <standin/win32standin.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,29 +7,14 @@
 
 #include "dxfreader.h"
 #include "hostoptions.h"
+#include "hostplatform.h"
 #include "hoststate.h"
-#include "optionalentries.h"
 #include "sampledrawing.h"
 #include "session.h"
 
 using namespace rasqethost;
 
 namespace {
-
-// Offers the optional host entry points under their decorated names.
-void OfferEntryPoints(HostState& host) {
-  FARPROC routine;
-  if (host.options.sysvarEntry) {
-    auto sysvar = &HostGetSysVAdr;
-    std::memcpy(&routine, &sysvar, sizeof routine);
-    StandinExportProc(host.hostModule, "_GetSysVAdr@4", routine);
-  }
-  if (host.options.paletteEntry) {
-    auto palette = &HostGetPalAdr;
-    std::memcpy(&routine, &palette, sizeof routine);
-    StandinExportProc(host.hostModule, "_GetPalAdr@0", routine);
-  }
-}
 
 std::string DescribeDrawing(const Drawing& drawing, const std::string& source) {
   int hidden = 0;
@@ -57,7 +39,7 @@ int main(int argc, char** argv) {
   }
   ResolveDefaultPaths(options);
 
-  HostState host(isatty(fileno(stdout)) != 0);
+  HostState host(IsTerminal(stdout));
   SetHost(&host);
   host.options = options;
   if (options.times) host.console.ShowTimes();
@@ -88,10 +70,9 @@ int main(int argc, char** argv) {
   host.clipboard.height = options.clipboardHeight;
   if (!host.registry.Load(options.registryPath, error)) return fail(error);
   if (!host.input.Open(options.scriptPath, error)) return fail(error);
-  StandinSetBitmapPixelLimit(options.bitmapPixelLimit);
+  SetBitmapPixelLimit(options.bitmapPixelLimit);
 
-  host.hostModule = reinterpret_cast<HMODULE>(dlopen(nullptr, RTLD_NOW));
-  OfferEntryPoints(host);
+  host.hostModule = HostModuleOffering(host.options);
   if (!StartModule(error)) return fail(error);
   RunSession();
   StopModule();

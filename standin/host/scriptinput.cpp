@@ -1,7 +1,14 @@
 #include "scriptinput.h"
 
 #include <sys/stat.h>
+
+#if defined(_WIN32)
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>

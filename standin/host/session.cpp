@@ -1,10 +1,5 @@
 #include "session.h"
 
-#include <dlfcn.h>
-#include <standin/win32standin.h>
-#include <strings.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +7,7 @@
 #include <exception>
 
 #include "hostdialog.h"
+#include "hostplatform.h"
 #include "hoststate.h"
 
 namespace rasqethost {
@@ -19,8 +15,6 @@ namespace {
 
 constexpr size_t kNameBuffer = 256;
 constexpr int kMenuEvent = 14;
-
-typedef BOOL(WINAPI* DllEntry)(HINSTANCE, DWORD, LPVOID);
 
 // Runs module code; an exception that leaves the module would end a Windows host, so it is
 // reported as a fault here.
@@ -40,11 +34,6 @@ std::string Trim(const std::string& text) {
   if (begin == std::string::npos) return "";
   size_t end = text.find_last_not_of(" \t");
   return text.substr(begin, end - begin + 1);
-}
-
-std::string CurrentDirectory() {
-  char cwd[4096];
-  return getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
 }
 
 bool ParseCoordinate(const std::string& text, double& value) {
@@ -133,17 +122,17 @@ void RunActivity(const std::string& name, bool command, Call call) {
   host.activity = name;
   host.inCommand = command;
   host.commandEnds = 0;
-  int gdiBefore = StandinLiveGdiObjects();
-  int windowsBefore = StandinLiveWindows();
+  int gdiBefore = LiveGdiObjects();
+  int windowsBefore = LiveWindows();
   Palette paletteBefore = host.palette;
   int16_t backgroundBefore = host.header.record.backgroundColour;
   std::string directoryBefore = CurrentDirectory();
-  if (host.escapeArmed) StandinSetKeyDown(VK_ESCAPE, TRUE);
+  if (host.escapeArmed) SetEscapeHeld(true);
 
   CallModule(name, call);
   while (host.pendingPrompt != nullptr) AnswerPrompt();
 
-  StandinSetKeyDown(VK_ESCAPE, FALSE);
+  SetEscapeHeld(false);
   host.escapeArmed = false;
   if (command && host.commandEnds != 1) {
     host.console.Warning(name + " ended with " + std::to_string(host.commandEnds) +
@@ -152,7 +141,7 @@ void RunActivity(const std::string& name, bool command, Call call) {
   if (!command && host.commandEnds != 0) {
     host.console.Warning(name + " called CmdEnd, but it is no command");
   }
-  int gdiLeft = StandinLiveGdiObjects() - gdiBefore;
+  int gdiLeft = LiveGdiObjects() - gdiBefore;
   if (gdiLeft != 0)
     host.console.Warning(name + " left " + std::to_string(gdiLeft) + " GDI objects alive");
   if (!host.devices.empty()) {
@@ -170,7 +159,7 @@ void RunActivity(const std::string& name, bool command, Call call) {
                          " dialogs unreleased");
     host.dialogs.clear();
   }
-  if (StandinLiveWindows() != windowsBefore) host.console.Warning(name + " left windows behind");
+  if (LiveWindows() != windowsBefore) host.console.Warning(name + " left windows behind");
   if (host.palette != paletteBefore || host.header.record.backgroundColour != backgroundBefore) {
     host.console.Warning(name + " left the palette or background changed");
   }
@@ -208,7 +197,7 @@ void RunCommand(size_t index) {
 void RunExport(const std::string& description, const std::string& path) {
   HostState& host = Host();
   for (const ExportFormat& format : host.exports) {
-    if (strcasecmp(format.description.c_str(), description.c_str()) != 0) continue;
+    if (!EqualIgnoringCase(format.description, description)) continue;
     host.exportFileName = path;
     XPCommandProc routine = format.routine;
     RunActivity("export \"" + format.description + "\"", false, [&] { routine(); });
@@ -249,27 +238,10 @@ bool AskLine(const std::string& question, std::string& answer) {
 
 bool StartModule(std::string& error) {
   HostState& host = Host();
-  void* module = dlopen(host.options.modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
-    const char* why = dlerror();
-    error = "cannot load module " + host.options.modulePath + ": " + (why != nullptr ? why : "?");
-    return false;
-  }
-  void* entry = dlsym(module, "DllMain");
-  if (entry == nullptr) {
-    dlclose(module);
-    error = "module " + host.options.modulePath + " has no entry point DllMain";
-    return false;
-  }
+  auto attach = [](std::function<void()> call) { RunActivity("DLL_PROCESS_ATTACH", false, call); };
+  HMODULE module = LoadModule(host.options.modulePath, attach, error);
+  if (module == nullptr) return false;
   host.module = module;
-  host.console.Line("loaded module " + host.options.modulePath);
-  DllEntry dllMain;
-  std::memcpy(&dllMain, &entry, sizeof dllMain);
-  BOOL attached = FALSE;
-  RunActivity("DLL_PROCESS_ATTACH", false, [&] {
-    attached = dllMain(reinterpret_cast<HINSTANCE>(module), DLL_PROCESS_ATTACH, nullptr);
-  });
-  if (attached != TRUE) host.console.Warning("DllMain reported failure on DLL_PROCESS_ATTACH");
   if (host.registration == nullptr) {
     host.console.Warning("the module registered no commands");
     return true;
@@ -285,17 +257,12 @@ bool StartModule(std::string& error) {
 void StopModule() {
   HostState& host = Host();
   if (host.module == nullptr) return;
-  void* entry = dlsym(host.module, "DllMain");
-  DllEntry dllMain;
-  std::memcpy(&dllMain, &entry, sizeof dllMain);
-  RunActivity("DLL_PROCESS_DETACH", false, [&] {
-    dllMain(reinterpret_cast<HINSTANCE>(host.module), DLL_PROCESS_DETACH, nullptr);
-  });
+  auto detach = [](std::function<void()> call) { RunActivity("DLL_PROCESS_DETACH", false, call); };
+  UnloadModule(static_cast<HMODULE>(host.module), detach);
   if (host.registration != nullptr)
     host.console.Warning("the module did not unregister its commands");
   host.registration = nullptr;
   host.exports.clear();
-  dlclose(host.module);
   host.module = nullptr;
   host.console.Line("unloaded module");
 }
@@ -347,7 +314,7 @@ void RunSession() {
     }
     bool ran = false;
     for (size_t i = 0; i < host.commandNames.size() && words.size() == 1; ++i) {
-      if (strcasecmp(host.commandNames[i].c_str(), verb.c_str()) == 0) {
+      if (EqualIgnoringCase(host.commandNames[i], verb)) {
         RunCommand(i);
         ran = true;
         break;

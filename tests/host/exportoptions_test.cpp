@@ -153,11 +153,14 @@ TEST(SettingsKeyTest, KeyPathFollowsTheHostString) {
   EXPECT_STREQ(keyPath, kExpectedKeyPath);
 }
 
-// A host string too long for the buffer is cut: the path still ends in the module's subkey and
-// nothing is written past the buffer.
-TEST(SettingsKeyTest, LongHostStringIsCutToTheBuffer) {
+// A host string too long is cut: the path still ends in the module's subkey, nothing is
+// written past the buffer, and the hook's 255-byte buffer and the commands' 256-byte ones
+// hold the same path.
+TEST(SettingsKeyTest, LongHostStringIsCutToOnePathForEveryBuffer) {
   const std::string suffix = "\\XP\\Morvel\\RASQET (CadHost)\\";
-  for (std::size_t hostLength : {200u, 227u, 228u, 300u, 2000u}) {
+  for (std::size_t hostLength : {200u, 226u, 227u, 228u, 300u, 2000u}) {
+    std::string paths[2];
+    int i = 0;
     for (std::size_t bufferSize : {255u, 256u}) {
       SCOPED_TRACE(std::to_string(hostLength) + " in " + std::to_string(bufferSize));
       ResetHost();
@@ -166,11 +169,12 @@ TEST(SettingsKeyTest, LongHostStringIsCutToTheBuffer) {
       std::memset(buffer, '#', sizeof buffer);
       BuildKeyPath(buffer, bufferSize);
       std::string path(buffer);
-      ASSERT_LT(path.size(), bufferSize);
-      EXPECT_EQ(path.size(), std::min(hostLength + suffix.size(), bufferSize - 1));
+      EXPECT_EQ(path.size(), std::min(hostLength + suffix.size(), kKeyPathCapacity - 1));
       EXPECT_EQ(path.substr(path.size() - suffix.size()), suffix);
-      EXPECT_EQ(buffer[bufferSize], '#');
+      EXPECT_EQ(buffer[path.size() + 1], '#');
+      paths[i++] = path;
     }
+    EXPECT_EQ(paths[0], paths[1]);
   }
 }
 

@@ -45,6 +45,27 @@ TEST_F(MenuSwitchTest, SwitchHoldsAcrossHostRestarts) {
   EXPECT_EQ(Host().menusAdded.size(), 1u);
 }
 
+// With a host key path long enough to be cut, the switch the commands store is the one the
+// event hook reads.
+TEST_F(MenuSwitchTest, SwitchHoldsWithAHostKeyPathThatIsCut) {
+  const std::string longKeyPath(2000, 'K');
+  Host().keyPathStart = longKeyPath;
+  Handler(4)();  // JPEGMENUOFF
+  RestartHost();
+  Host().keyPathStart = longKeyPath;
+  SendEvent(14);
+  ASSERT_EQ(Host().reads.size(), 1u);
+  EXPECT_TRUE(Host().menusAdded.empty());
+
+  Handler(3)();  // JPEGMENUON
+  ASSERT_EQ(Host().writes.size(), 1u);
+  EXPECT_EQ(Host().writes[0].keyPath, Host().reads[0].keyPath);
+  RestartHost();
+  Host().keyPathStart = longKeyPath;
+  SendEvent(14);
+  EXPECT_EQ(Host().menusAdded.size(), 1u);
+}
+
 TEST_F(MenuSwitchTest, OtherEventsReadNothingAndAddNothing) {
   for (int code : {0, 1, 13, 15, -14, 140}) SendEvent(code);
   EXPECT_TRUE(Host().reads.empty());

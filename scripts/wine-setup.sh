@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Prepares wine for the Windows build's tests, once per machine and build tree:
+# - wine's loader is a 32-bit Linux program; where the kernel cannot run those (no 32-bit
+#   support), binfmt_misc hands them to qemu's user-mode emulator (qemu-user-static);
+# - the wine prefix lives in build/wine, with the null display driver, so that dialogs work
+#   without a display.
+# - "wine-setup.sh start" also opens one wine session for all the tests that follow: a
+#   persistent wine server, with wine's own start-up (wineboot and its services) done once,
+#   so that each test's program start skips it; "wine-setup.sh stop" ends it.
+# Needs root for the binfmt_misc step.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+prefix=${WINEPREFIX:-$root/build/wine}
+# Without wine's menu builder and its .NET and HTML engines: not needed, slow to start.
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
+if [[ ${1:-} == stop ]]; then
+  wineserver -k 2>/dev/null || true
+  exit 0
+fi
+
+binfmt=/proc/sys/fs/binfmt_misc
+if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  if [[ ! -e $binfmt/rasqet-i386 ]]; then
+    [[ -e $binfmt/register ]] || mount -t binfmt_misc binfmt_misc "$binfmt"
+    # 32-bit x86 ELF executables and shared objects; F: the emulator is opened now, so it
+    # also serves programs started from other mount namespaces.
+    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+    printf '%s' ":rasqet-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" > "$binfmt/register"
+  fi
+  /usr/lib/wine/wine --version >/dev/null || { echo "wine-setup: cannot run wine" >&2; exit 1; }
+fi
+
+# The null display driver (the registry value HKCU\Software\Wine\Drivers "Graphics"), written
+# into the stopped prefix's user.reg: "wine reg add" would cost another slow program start.
+# "disable" in .update-timestamp keeps wine from updating the prefix at later starts.
+use_null_display() {
+  printf '\n[Software\\\\Wine\\\\Drivers] 0\n"Graphics"="null"\n' >> "$1/user.reg"
+  echo disable > "$1/.update-timestamp"
+}
+
+if [[ ! -f $prefix/.rasqet-ready ]]; then
+  rm -rf "$prefix"
+  mkdir -p "$(dirname "$prefix")"
+  echo "wine-setup: creating the wine prefix $prefix (takes minutes under emulation)"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  use_null_display "$prefix"
+  touch "$prefix/.rasqet-ready"
+fi
+
+if [[ ${1:-} == start ]]; then
+  wineserver -p
+  wineboot >/dev/null 2>&1 </dev/null
+fi

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# check_cadhost_session.sh RASQET_HOST LIBRASQET CADHOST_EXE RASQET_DLL SESSION
+# Runs one session with the Linux stand-in host and its module, and with cadhost.exe and
+# rasqet.dll under wine, each in a fresh folder with a fresh registry. The transcripts must
+# agree line for line (wine's CR LF and the folders' names aside); the pictures written are
+# compared pixel by pixel, and the share of equal pixels is reported.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+host=$(realpath "$1") module=$(realpath "$2") cadhost=$(realpath "$3") dll=$(realpath "$4")
+session=$(realpath "$5")
+work=${RASQET_SESSION_DIR:-$(mktemp -d)}
+mkdir -p "$work/linux" "$work/wine"
+
+(cd "$work/linux" && "$host" --module "$module" --registry registry.reg --script "$session" \
+  > transcript.txt 2>&1 < /dev/null) || echo "rasqet-host: exit status $?" >> "$work/linux/transcript.txt"
+(cd "$work/wine" && bash "$root/scripts/wine-run.sh" "$cadhost" --module "$dll" \
+  --registry registry.reg --script "$session" > transcript.txt 2>&1 < /dev/null) ||
+  echo "rasqet-host: exit status $?" >> "$work/wine/transcript.txt"
+
+# The same session names its folders and module differently on the two systems; where wine
+# runs under qemu, the emulator reports crashes of wine's own helper processes ("qemu: ...")
+# on the same output.
+winedir='Z:'$(sed 's|/|\\\\|g' <<< "$work/wine")
+normalise() {
+  tr -d '\r' < "$1" | sed -e '/^qemu: /d' -e "s|$winedir|DIR|g" -e "s|$work/linux|DIR|g" -e 's|\\|/|g' \
+    -e "s|^loaded module .*|loaded module|"
+}
+status=0
+if ! diff <(normalise "$work/linux/transcript.txt") <(normalise "$work/wine/transcript.txt") \
+    > "$work/transcript.diff"; then
+  echo "transcripts differ (< Linux, > wine):"
+  cat "$work/transcript.diff"
+  status=1
+fi
+/usr/bin/python3 "$here/compare_pictures.py" "$work/linux" "$work/wine" || status=1
+echo "session folders: $work"
+exit $status
