@@ -9,6 +9,8 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs libpng-dev zlib1g-dev
   python3 python3-pil
   g++-mingw-w64-i686 mingw-w64 g++-multilib
+  # the 32-bit Linux build of rasqet-encode in scripts/check-build-bytes.sh writes PNG too
+  libpng-dev:i386 zlib1g-dev:i386
   # the Windows build: zlib for mingw, libpng's Debian source build, wine to run it
   libz-mingw-w64-dev dpkg-dev wine wine32:i386
   # runs wine's 32-bit loader where the kernel runs no 32-bit programs (scripts/wine-setup.sh)
@@ -27,7 +29,7 @@ done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  # wine32 runs the 32-bit module and host: its packages come from the i386 architecture.
+  # wine32 and the 32-bit libraries come from the i386 architecture.
   dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
