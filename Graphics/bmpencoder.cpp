@@ -34,6 +34,36 @@ std::uint32_t RowPercent(std::uint32_t row, std::uint32_t height) {
   return static_cast<std::uint32_t>(std::uint64_t{row} * 100 / height);
 }
 
+// Each row must be in the stream before its progress report, so that a cancel keeps the rows
+// written so far. The standard file buffer sends a write of a kilobyte or more straight to
+// the system, one call per row; pieces below that fill the stream's large buffer instead, and
+// the system sees a few large writes.
+constexpr std::size_t kBufferedPiece = 512;
+
+void WriteRow(std::ostream& stream, const std::uint8_t* row, std::size_t bytes) {
+  for (std::size_t at = 0; at < bytes; at += kBufferedPiece) {
+    const std::size_t piece = bytes - at < kBufferedPiece ? bytes - at : kBufferedPiece;
+    stream.write(reinterpret_cast<const char*>(row + at), static_cast<std::streamsize>(piece));
+  }
+}
+
+// Blue, green, red of width pixels, 3 bytes each: four pixels at a time as three 32-bit
+// words (pixel values read as 0xAARRGGBB, stored little-endian like the raster itself).
+void PackRow24(const Pixel* source, std::uint32_t width, std::uint8_t* out) {
+  std::uint32_t c = 0;
+  for (; c + 4 <= width; c += 4, out += 12) {
+    const Pixel p0 = source[c], p1 = source[c + 1], p2 = source[c + 2], p3 = source[c + 3];
+    const std::uint32_t words[3] = {(p0 & 0xFFFFFFu) | p1 << 24, (p1 >> 8 & 0xFFFFu) | p2 << 16,
+                                    (p2 >> 16 & 0xFFu) | p3 << 8};
+    std::memcpy(out, words, sizeof words);
+  }
+  for (; c < width; ++c, out += 3) {
+    out[0] = PixelBlue(source[c]);
+    out[1] = PixelGreen(source[c]);
+    out[2] = PixelRed(source[c]);
+  }
+}
+
 }  // namespace
 
 void BmpEncoder::SetBitsPerPixel(std::int32_t bits) {
@@ -121,7 +151,7 @@ void BmpEncoder::WriteRows16(std::ostream& stream, const RasterImage& image, std
       const Pixel p = source[c];
       Put16(out, (PixelBlue(p) >> 3u) | (PixelGreen(p) >> 3u) << 5 | (PixelRed(p) >> 3u) << 10);
     }
-    stream.write(reinterpret_cast<const char*>(row.data()), stride);
+    WriteRow(stream, row.data(), stride);
     ReportProgress(RowPercent(r, height));
   }
 }
@@ -130,15 +160,10 @@ void BmpEncoder::WriteRows16(std::ostream& stream, const RasterImage& image, std
 void BmpEncoder::WriteRows24(std::ostream& stream, const RasterImage& image, std::uint32_t stride) {
   const auto width = static_cast<std::uint32_t>(image.Width());
   const auto height = static_cast<std::uint32_t>(image.Height());
-  // One spare byte: each pixel is copied whole (blue, green, red, alpha in memory order) and
-  // the next pixel overwrites its alpha byte.
-  std::vector<std::uint8_t> row(stride + 1, 0);
+  std::vector<std::uint8_t> row(stride, 0);  // the fill bytes at the end stay 0
   for (std::uint32_t r = height; r-- > 0;) {
-    const Pixel* source = image.PixelAt(static_cast<std::int32_t>(r * width));
-    std::uint8_t* out = row.data();
-    for (std::uint32_t c = 0; c < width; ++c, out += 3) std::memcpy(out, source + c, 4);
-    std::memset(out, 0, stride - 3 * width);  // fill bytes, over the last alpha byte
-    stream.write(reinterpret_cast<const char*>(row.data()), stride);
+    PackRow24(image.PixelAt(static_cast<std::int32_t>(r * width)), width, row.data());
+    WriteRow(stream, row.data(), stride);
     ReportProgress(RowPercent(r, height));
   }
 }

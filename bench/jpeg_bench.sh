@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
-# JPEG speed of rasqet-encode against libjpeg-turbo's cjpeg on two 4000 x 3000 rasters: a CAD
-# line drawing on a flat background and a photo-like picture of gradients and noise. Reports
-# megapixels per second of each, their ratio, output sizes and rasqet-encode's peak resident
-# memory.
+# JPEG speed of rasqet-encode against libjpeg-turbo's cjpeg at matched settings, on two
+# 4000 x 3000 rasters: a CAD line drawing on a flat background and a photo-like picture of
+# gradients and noise. Every row of the table runs once per round, rasqet-encode and cjpeg
+# side by side, for several rounds; the figures are medians. Prints for each row the time
+# ratio rasqet / cjpeg in wall time (the goal's measure) and in processor time (user + system,
+# which other programs on a busy machine move less), rasqet-encode's peak resident memory,
+# then the encoder's own per-stage times.
 #
-#   bash bench/jpeg_bench.sh [runs]        (default 3 runs each; the fastest counts)
+#   bash bench/jpeg_bench.sh [rounds]        (default 9)
 #
-# Environment: RASQET_ENCODE (default build/native/tools/rasqet-encode), CJPEG (default
-# cjpeg), BENCH_DIR for the rasters and outputs (default $TMPDIR/rasqet-jpeg-bench),
-# BENCH_WIDTH and BENCH_HEIGHT (default 4000 and 3000).
+# Environment: RASQET_ENCODE (default build/native/tools/rasqet-encode), RASQET_OTHER (a
+# second rasqet-encode, such as an older build, timed in the same rounds and shown as its own
+# ratio), JPEG_STAGES (default build/native/bench/jpeg_stages), CJPEG (default cjpeg),
+# BENCH_DIR for the rasters and outputs (default $TMPDIR/rasqet-jpeg-bench), BENCH_WIDTH and
+# BENCH_HEIGHT (default 4000 and 3000).
 #
-# cjpeg samples chrominance 2 x 2 by default while rasqet-encode keeps full chrominance
-# unless told otherwise, so in the baseline and progressive rows cjpeg codes half as many
-# blocks; the baseline-2x2 row gives both the same sampling.
+# The settings: rasqet-encode keeps full chrominance unless told otherwise and always builds
+# optimal Huffman tables, so cjpeg gets -optimize and -sample 1x1 for the 1x1 rows; its default
+# sampling is 2x2. The progressive rows give cjpeg rasqet-encode's default scan plan as a scans
+# file: DC of all three components, then AC 1-63 of each.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-3}
+rounds=${1:-9}
 encoder=${RASQET_ENCODE:-$root/build/native/tools/rasqet-encode}
+other=${RASQET_OTHER:-}
+stages=${JPEG_STAGES:-$root/build/native/bench/jpeg_stages}
 cjpeg=${CJPEG:-cjpeg}
 dir=${BENCH_DIR:-${TMPDIR:-/tmp}/rasqet-jpeg-bench}
 width=${BENCH_WIDTH:-4000}
@@ -27,10 +35,12 @@ for tool in "$cjpeg" c++; do
   command -v "$tool" >/dev/null || { echo "jpeg_bench: $tool not found" >&2; exit 2; }
 done
 [[ -x $time_tool ]] || { echo "jpeg_bench: $time_tool not found (package 'time')" >&2; exit 2; }
-if [[ ! -x $encoder ]]; then
-  echo "jpeg_bench: $encoder not found; build it with: bash scripts/build.sh native" >&2
-  exit 2
-fi
+for program in "$encoder" ${other:+"$other"}; do
+  if [[ ! -x $program ]]; then
+    echo "jpeg_bench: $program not found; build it with: bash scripts/build.sh native" >&2
+    exit 2
+  fi
+done
 mkdir -p "$dir"
 
 # The rasters, made once per size by a small deterministic generator.
@@ -43,78 +53,108 @@ photo=$dir/photo-${width}x${height}.ppm
 if [[ ! -s $cad || ! -s $photo || $cad -ot $generator ]]; then
   "$generator" "$cad" "$photo" "$width" "$height"
 fi
-megapixels=$(awk -v w="$width" -v h="$height" 'BEGIN { printf "%.3f", w * h / 1e6 }')
+scans=$dir/default-progressive.scans
+cat >"$scans" <<'EOF'
+0,1,2: 0-0, 0, 0;
+0: 1-63, 0, 0;
+1: 1-63, 0, 0;
+2: 1-63, 0, 0;
+EOF
 
-# run OUTPUT COMMAND...: the fastest of $runs runs of COMMAND with its stdout to OUTPUT. Sets
-# best_seconds and best_rss_kb (peak resident set of that run).
-run() {
-  local output=$1
-  shift
-  best_seconds=
-  best_rss_kb=
-  local i start end seconds rss
-  for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
-    if ! "$time_tool" -f '%M' -o "$dir/time.txt" "$@" >"$output" 2>"$dir/stderr.txt"; then
-      echo "jpeg_bench: failed: $*" >&2
-      cat "$dir/stderr.txt" >&2
-      return 1
-    fi
-    end=$(date +%s%N)
-    seconds=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.4f", ns / 1e9 }')
-    rss=$(tail -n 1 "$dir/time.txt")
-    if [[ -z $best_seconds ]] || awk -v a="$seconds" -v b="$best_seconds" 'BEGIN { exit !(a < b) }'; then
-      best_seconds=$seconds
-      best_rss_kb=$rss
-    fi
-  done
+# The rows: name, rasqet-encode options, cjpeg options.
+rows=(
+  "baseline 1x1|--quality 75|-quality 75 -optimize -sample 1x1"
+  "baseline 2x2|--quality 75 --sampling 2x2,1x1,1x1|-quality 75 -optimize"
+  "progressive 1x1|--quality 75 --progressive|-quality 75 -sample 1x1 -scans $scans"
+)
+
+# timed KEY OUTPUT COMMAND...: one run; appends "wall cpu peak-KiB" to $dir/KEY.times.
+timed() {
+  local key=$1 output=$2
+  shift 2
+  if ! "$time_tool" -f '%e %U %S %M' -o "$dir/time.txt" "$@" >"$output" 2>"$dir/stderr.txt"; then
+    echo "jpeg_bench: failed: $*" >&2
+    cat "$dir/stderr.txt" >&2
+    exit 1
+  fi
+  awk '{ printf "%s %.3f %d\n", $1, $2 + $3, $4 }' "$dir/time.txt" >>"$dir/$key.times"
 }
 
-failures=0
-printf 'rasters %d x %d (%s MP), %d runs each, fastest counts\n' "$width" "$height" "$megapixels" "$runs"
-printf '%-6s %-12s | %9s %8s %9s | %9s %8s | %6s\n' image mode 'rasqet MP/s' 'KiB' 'peak MiB' \
-  'cjpeg MP/s' 'KiB' 'ratio'
-for image in cad photo; do
-  input=${!image}
-  for mode in baseline progressive baseline-2x2; do
-    case $mode in
-      baseline)
-        rasqet_args=(--quality 75)
-        cjpeg_args=(-quality 75 -optimize) ;;
-      progressive)
-        rasqet_args=(--quality 75 --progressive)
-        cjpeg_args=(-quality 75 -progressive) ;;
-      baseline-2x2)  # both with chrominance sampled 2 x 2, the same number of blocks
-        rasqet_args=(--quality 75 --sampling 2x2,1x1,1x1)
-        cjpeg_args=(-quality 75 -optimize -sample 2x2,1x1,1x1) ;;
-    esac
-    ours=$dir/$image-$mode.jpg
-    theirs=$dir/$image-$mode-cjpeg.jpg
-    rasqet_seconds=
-    if run /dev/null "$encoder" "${rasqet_args[@]}" "$input" "$ours"; then
-      rasqet_seconds=$best_seconds
-      rasqet_rss=$best_rss_kb
-    else
-      failures=$((failures + 1))
-    fi
-    run "$theirs" "$cjpeg" "${cjpeg_args[@]}" "$input"
-    cjpeg_seconds=$best_seconds
-    if [[ -z $rasqet_seconds ]]; then
-      awk -v mp="$megapixels" -v cs="$cjpeg_seconds" -v csize="$(stat -c %s "$theirs")" \
-        -v image="$image" -v mode="$mode" 'BEGIN {
-          printf "%-6s %-12s | %11s %8s %9s | %10.1f %8d | %6s\n", image, mode, "failed", "-", "-",
-            mp / cs, csize / 1024, "-"
-        }'
-      continue
-    fi
-    awk -v mp="$megapixels" -v rs="$rasqet_seconds" -v cs="$cjpeg_seconds" -v rss="$rasqet_rss" \
-      -v rsize="$(stat -c %s "$ours")" -v csize="$(stat -c %s "$theirs")" \
-      -v image="$image" -v mode="$mode" 'BEGIN {
-        printf "%-6s %-12s | %11.1f %8d %9.1f | %10.1f %8d | %5.2fx\n", image, mode, mp / rs,
-          rsize / 1024, rss / 1024, mp / cs, csize / 1024, rs / cs
-      }'
+# median KEY FIELD: the median of one field (1 wall, 2 cpu, 3 peak KiB) of KEY's runs.
+median() {
+  awk -v f="$2" '{ print $f }' "$dir/$1.times" | sort -g |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+rm -f "$dir"/*.times
+load_before=$(cut -d' ' -f1 /proc/loadavg)
+for ((round = 0; round < rounds; round++)); do
+  for picture in cad photo; do
+    input=${!picture}
+    for i in "${!rows[@]}"; do
+      IFS='|' read -r _ rasqet_options cjpeg_options <<<"${rows[$i]}"
+      key=$picture-$i
+      # shellcheck disable=SC2086  # options are words
+      timed "$key-rasqet" /dev/null "$encoder" $rasqet_options "$input" "$dir/$key.jpg"
+      if [[ -n $other ]]; then
+        # shellcheck disable=SC2086
+        timed "$key-other" /dev/null "$other" $rasqet_options "$input" "$dir/$key-other.jpg"
+      fi
+      # shellcheck disable=SC2086
+      timed "$key-cjpeg" "$dir/$key-cjpeg.jpg" "$cjpeg" $cjpeg_options "$input"
+    done
   done
 done
-echo "ratio: rasqet-encode time / cjpeg time (below 1 is faster than cjpeg)"
-echo "sampling: cjpeg 2x2 chrominance in every row; rasqet-encode 1x1 but in baseline-2x2"
-((failures == 0)) || { echo "jpeg_bench: $failures rasqet-encode runs failed" >&2; exit 1; }
+load_after=$(cut -d' ' -f1 /proc/loadavg)
+
+printf 'rasters %d x %d, %d rounds, medians; load average %s before, %s after, %d cores\n' \
+  "$width" "$height" "$rounds" "$load_before" "$load_after" "$(nproc)"
+printf '%-7s %-16s %-55s | %6s %6s %6s | %6s %6s | %5s %5s' picture mode 'cjpeg settings' \
+  'rasqet' 'cjpeg' 'ratio' 'cpu' 'ratio' 'MiB' 'KiB'
+[[ -n $other ]] && printf ' | %6s' 'other'
+printf '\n'
+for picture in cad photo; do
+  for i in "${!rows[@]}"; do
+    IFS='|' read -r mode _ cjpeg_options <<<"${rows[$i]}"
+    key=$picture-$i
+    cjpeg_shown=${cjpeg_options/$scans/F}
+    rw=$(median "$key-rasqet" 1) rc=$(median "$key-rasqet" 2) rm=$(median "$key-rasqet" 3)
+    cw=$(median "$key-cjpeg" 1) cc=$(median "$key-cjpeg" 2)
+    size=$(stat -c %s "$dir/$key.jpg")
+    awk -v p="$picture" -v m="$mode" -v s="$cjpeg_shown" -v rw="$rw" -v rc="$rc" -v rm="$rm" \
+      -v cw="$cw" -v cc="$cc" -v size="$size" 'BEGIN {
+        printf "%-7s %-16s %-55s | %6.3f %6.3f %6.2f | %6.3f %6.2f | %5.0f %5d", p, m, s, rw, cw,
+          rw / cw, rc, rc / cc, rm / 1024, size / 1024
+      }'
+    if [[ -n $other ]]; then
+      ow=$(median "$key-other" 1)
+      awk -v ow="$ow" -v cw="$cw" 'BEGIN { printf " | %6.2f", ow / cw }'
+      cmp -s "$dir/$key.jpg" "$dir/$key-other.jpg" || printf ' (bytes differ)'
+    fi
+    printf '\n'
+  done
+done
+echo "rasqet, cjpeg: wall seconds of the whole process; ratio: rasqet / cjpeg (at most 1 is"
+echo "the goal); cpu: rasqet's user + system seconds and their ratio to cjpeg's; MiB: rasqet's"
+echo "peak resident memory; KiB: rasqet's file. F: the scans file of the default plan ($scans)."
+[[ -n $other ]] && echo "other: $other, wall ratio to cjpeg in the same rounds"
+
+if [[ -x $stages ]]; then
+  echo
+  echo "encoder stages, milliseconds of processor time (jpeg_stages, median of $rounds, in memory);"
+  echo "stages follow the progress reports. Where a file is coded MCU row by MCU row (every row of"
+  echo "this table), the first statistics half converts and transforms too and its time falls on"
+  echo "colour, dct and statistics in proportion to their reports; later halves convert again:"
+  printf '%-7s %-16s %8s %8s %10s %8s %8s\n' picture mode colour dct statistics coding encode
+  for picture in cad photo; do
+    input=${!picture}
+    for i in "${!rows[@]}"; do
+      IFS='|' read -r mode rasqet_options _ <<<"${rows[$i]}"
+      # shellcheck disable=SC2086
+      "$stages" "$rounds" "$input" $rasqet_options | awk -v p="$picture" -v m="$mode" '
+        { v[$1] = $2 }
+        END { printf "%-7s %-16s %8.1f %8.1f %10.1f %8.1f %8.1f\n", p, m, v["colour"], v["dct"],
+              v["statistics"], v["coding"], v["encode"] }'
+    done
+  done
+fi

@@ -104,10 +104,22 @@ int main(int argc, char** argv) {
     for (int level : {1, 9}) {
       std::vector<double> writer, bare;
       NoProgress progress;
-      for (int run = 0; run < runs; ++run) {
+      // Each goes first in every other round, so that neither always finds the caches warm.
+      auto timeWriter = [&] {
         writer.push_back(
             Seconds([&] { return WritePngFile(writerFile, picture.image, level, progress); }));
+      };
+      auto timeBare = [&] {
         bare.push_back(Seconds([&] { return BareLibpng(bareFile.c_str(), picture.image, level); }));
+      };
+      for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+          timeWriter();
+          timeBare();
+        } else {
+          timeBare();
+          timeWriter();
+        }
       }
       const double w = Median(writer) * 1000, b = Median(bare) * 1000;
       std::printf("%-9s %5d %12.1f %12.1f %8.3f\n", picture.name, level, w, b, w / b);

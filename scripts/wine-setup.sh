@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prepares wine for the Windows build's tests, once per machine and build tree:
-# - wine's loader is a 32-bit Linux program; where the kernel cannot run those (no 32-bit
-#   support), binfmt_misc hands them to qemu's user-mode emulator (qemu-user-static);
+# - wine's loader is a 32-bit Linux program: scripts/enable-i386.sh makes sure this machine
+#   runs those (natively, or through qemu's user-mode emulator);
 # - the wine prefix lives in build/wine, with the null display driver, so that dialogs work
 #   without a display.
 # - "wine-setup.sh start" also opens one wine session for all the tests that follow: a
@@ -18,18 +18,8 @@ if [[ ${1:-} == stop ]]; then
   exit 0
 fi
 
-binfmt=/proc/sys/fs/binfmt_misc
-if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  if [[ ! -e $binfmt/rasqet-i386 ]]; then
-    [[ -e $binfmt/register ]] || mount -t binfmt_misc binfmt_misc "$binfmt"
-    # 32-bit x86 ELF executables and shared objects; F: the emulator is opened now, so it
-    # also serves programs started from other mount namespaces.
-    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
-    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-    printf '%s' ":rasqet-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" > "$binfmt/register"
-  fi
-  /usr/lib/wine/wine --version >/dev/null || { echo "wine-setup: cannot run wine" >&2; exit 1; }
-fi
+bash "$root/scripts/enable-i386.sh" >/dev/null
+/usr/lib/wine/wine --version >/dev/null || { echo "wine-setup: cannot run wine" >&2; exit 1; }
 
 # The null display driver (the registry value HKCU\Software\Wine\Drivers "Graphics"), written
 # into the stopped prefix's user.reg: "wine reg add" would cost another slow program start.

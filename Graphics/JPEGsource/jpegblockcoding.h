@@ -1,20 +1,36 @@
-// Coding of one data unit of a sequential scan, and the symbol handlers that every scan
-// pass codes through: the statistics pass counts symbols, the output pass writes them with
-// the tables built from those counts.
+// Coding of single data units into symbols: the helpers every block coder shares, the block
+// coders of sequential scans and progressive DC passes, and the two kinds of symbol handlers.
+// A statistics pass codes through CountingHandlers, the output pass through WritingHandlers
+// with the tables built from those counts, so both passes run the same coder.
 #ifndef QUORVANTE_JPEGBLOCKCODING_H
 #define QUORVANTE_JPEGBLOCKCODING_H
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "Graphics/JPEGsource/jpegsegments.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 #include "Graphics/JPEGsource/jpghuffmantable.h"
 #include "Graphics/JPEGsource/jpgoutputstream.h"
+#include "Graphics/graphicsexceptions.h"
+
+// Every build has SSE2: x86-64 always, and the 32-bit builds are compiled with -msse2 so that
+// their doubles round as the 64-bit build's do.
+#if !defined(__SSE2__)
+#error "the JPEG encoder needs SSE2 (compile 32-bit x86 with -msse2 -mfpmath=sse)"
+#endif
 
 namespace Quorvante {
+
+// A component as one scan pass codes it: its data units, its tables and its DC prediction.
+struct ScanComponent {
+  const JpegEncoderComponent* component = nullptr;
+  std::uint8_t identifier = 0;
+  JpegHuffmanTable* dcTable = nullptr;
+  JpegHuffmanTable* acTable = nullptr;
+  std::int32_t lastDcValue = 0;
+};
 
 // Number of significant bits of |value|: 0 for 0, 1 for +-1, 2 for +-2 and +-3, ...
 inline std::uint32_t ValueSize(std::int32_t value) {
@@ -29,10 +45,14 @@ inline std::int32_t ValueBits(std::int32_t value) {
   return value < 0 ? value - 1 : value;
 }
 
+// The low count bits of bits.
+inline std::uint32_t LowBits(std::int32_t bits, std::uint32_t count) {
+  return static_cast<std::uint32_t>(bits) & ((1u << count) - 1);
+}
+
 // Bit k set when coefficient k of a data unit (zigzag order) is not 0 after dividing by
 // 2^al: the coding loops jump from one such coefficient to the next instead of testing all.
 inline std::uint64_t NonZeroMask(const std::int16_t* unit, std::int32_t al) {
-#if defined(__SSE2__)
   const __m128i threshold = _mm_set1_epi16(static_cast<std::int16_t>((1 << al) - 1));
   const __m128i zero = _mm_setzero_si128();
   std::uint64_t mask = 0;
@@ -48,100 +68,123 @@ inline std::uint64_t NonZeroMask(const std::int16_t* unit, std::int32_t al) {
             << (16 * part);
   }
   return mask;
-#else
-  std::uint64_t mask = 0;
-  for (int k = 0; k < 64; ++k) {
-    const std::int32_t v = unit[k] < 0 ? -unit[k] : unit[k];
-    mask |= static_cast<std::uint64_t>((v >> al) != 0) << k;
-  }
-  return mask;
-#endif
 }
 
 inline std::uint32_t LowestBit(std::uint64_t mask) {
   return static_cast<std::uint32_t>(__builtin_ctzll(mask));
 }
 
-inline void JpegEncoderComponent::CountDcSymbol(std::uint32_t size, std::int32_t) {
-  dcTable->CountSymbol(static_cast<std::uint8_t>(size));
-}
-
-inline void JpegEncoderComponent::CountAcSymbol(std::int32_t symbol, std::int32_t, std::uint32_t) {
-  if (symbol >= 0) acTable->CountSymbol(static_cast<std::uint8_t>(symbol));
-}
-
-inline void BitGatherer::Drain(JpegOutputStream& stream) {
-  while (pendingCount > 16) {
-    pendingCount -= 16;
-    stream.OutputBits(static_cast<std::int32_t>(pending >> pendingCount & 0xFFFF), 16);
+// Symbol handlers. Dc codes a DC difference category with its appended bits; Ac codes an AC
+// symbol with its appended bits, or, for symbol -1, raw bits without a code. RestartPoint
+// closes the entropy-coded data and writes marker RSTn in the output pass; Finish hands the
+// output pass's last bits to the stream.
+struct CountingHandlers {
+  static constexpr bool kOutputPass = false;
+  void Dc(ScanComponent& c, std::uint32_t size, std::int32_t) {
+    c.dcTable->CountSymbol(static_cast<std::uint8_t>(size));
   }
-  if (pendingCount != 0) {
-    stream.OutputBits(static_cast<std::int32_t>(pending & 0xFFFF), pendingCount);
+  void Ac(ScanComponent& c, std::int32_t symbol, std::int32_t, std::uint32_t) {
+    if (symbol >= 0) c.acTable->CountSymbol(static_cast<std::uint8_t>(symbol));
   }
-  pending = 0;
-  pendingCount = 0;
-}
+  void RestartPoint(std::uint32_t) {}
+  void Finish() {}
+};
 
-// The low count bits of bits.
-inline std::uint32_t LowBits(std::int32_t bits, std::uint32_t count) {
-  return static_cast<std::uint32_t>(bits) & ((1u << count) - 1);
-}
+class WritingHandlers {
+ public:
+  static constexpr bool kOutputPass = true;
+  explicit WritingHandlers(JpegOutputStream& output) : stream(output), writer(output) {}
 
-inline void JpegEncoderComponent::WriteDcSymbol(std::uint32_t size, std::int32_t bits,
-                                                BitGatherer& out) {
-  std::uint16_t code;
-  std::uint8_t length;
-  dcTable->Lookup(static_cast<std::uint8_t>(size), code, length);
-  if (length == 0) outputStream->OutputBits(code, length);  // no code: the stream refuses it
-  out.Put(*outputStream, code, length);
-  if (size != 0) out.Put(*outputStream, LowBits(bits, size), size);
-}
+  void Dc(ScanComponent& c, std::uint32_t size, std::int32_t bits) {
+    PutCode(*c.dcTable, size, LowBits(bits, size), size);
+  }
+  void Ac(ScanComponent& c, std::int32_t symbol, std::int32_t bits, std::uint32_t count) {
+    if (symbol >= 0) {
+      PutCode(*c.acTable, static_cast<std::uint32_t>(symbol), LowBits(bits, count), count);
+    } else {
+      writer.Put(LowBits(bits, count), count);
+    }
+  }
+  void RestartPoint(std::uint32_t marker) {
+    writer.Store();
+    stream.ExitBitMode();
+    WriteRestartMarker(stream, marker);
+    stream.EnterBitMode(8);
+    writer.Load();
+  }
+  void Finish() { writer.Store(); }
 
-inline void JpegEncoderComponent::WriteAcSymbol(std::int32_t symbol, std::int32_t bits,
-                                                std::uint32_t count, BitGatherer& out) {
-  if (symbol >= 0) {
+ private:
+  // The symbol's code followed by count appended bits, in one piece of at most 32 bits.
+  void PutCode(const JpegHuffmanTable& table, std::uint32_t symbol, std::uint32_t appended,
+               std::uint32_t count) {
     std::uint16_t code;
     std::uint8_t length;
-    acTable->Lookup(static_cast<std::uint8_t>(symbol), code, length);
-    if (length == 0) outputStream->OutputBits(code, length);  // no code: the stream refuses it
-    out.Put(*outputStream, code, length);
+    table.Lookup(static_cast<std::uint8_t>(symbol), code, length);
+    // The statistics pass counted every symbol the output pass codes.
+    QUORVANTE_ASSERT(length != 0, "jpeg\\jpghuffmantable");
+    writer.Put(static_cast<std::uint32_t>(code) << count | appended, length + count);
   }
-  if (count != 0) out.Put(*outputStream, LowBits(bits, count), count);
-}
 
-template <class Handlers>
-void JpegEncoderComponent::EncodeSequentialBlock(std::uint32_t row, std::uint32_t column,
-                                                 Handlers& handlers) {
-  const std::int16_t* unit = DataUnit(row, column);
-  const std::int32_t diff = unit[0] - lastDcValue;
-  lastDcValue = unit[0];
-  handlers.Dc(*this, ValueSize(diff), ValueBits(diff));
+  JpegOutputStream& stream;
+  JpegOutputStream::BitWriter writer;
+};
 
-  // Each non-zero coefficient is coded with the run of zeros before it; a zero run that
-  // reaches the end is one end of block, never a series of 0xF0.
-  std::uint64_t mask = NonZeroMask(unit, 0) & ~std::uint64_t{1};
-  std::uint32_t previous = 0;
-  while (mask != 0) {
-    const std::uint32_t k = LowestBit(mask);
-    mask &= mask - 1;
-    std::uint32_t run = k - previous - 1;
-    previous = k;
-    for (; run >= 16; run -= 16) handlers.Ac(*this, 0xF0, 0, 0);
-    const std::int32_t value = unit[k];
-    const std::uint32_t size = ValueSize(value);
-    handlers.Ac(*this, static_cast<std::int32_t>(run * 16 + size), ValueBits(value), size);
+// Block coders: Code(component, row, column, handlers) codes one data unit; CloseRun codes an
+// end-of-band run left open (only progressive AC passes have runs).
+struct SequentialBlockCoder {
+  template <class Handlers>
+  void Code(ScanComponent& c, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
+    const std::int16_t* unit = c.component->DataUnit(row, column);
+    const std::int32_t diff = unit[0] - c.lastDcValue;
+    c.lastDcValue = unit[0];
+    handlers.Dc(c, ValueSize(diff), ValueBits(diff));
+
+    // Each non-zero coefficient is coded with the run of zeros before it; a zero run that
+    // reaches the end is one end of block, never a series of 0xF0.
+    std::uint64_t mask = NonZeroMask(unit, 0) & ~std::uint64_t{1};
+    std::uint32_t previous = 0;
+    while (mask != 0) {
+      const std::uint32_t k = LowestBit(mask);
+      mask &= mask - 1;
+      std::uint32_t run = k - previous - 1;
+      previous = k;
+      for (; run >= 16; run -= 16) handlers.Ac(c, 0xF0, 0, 0);
+      const std::int32_t value = unit[k];
+      const std::uint32_t size = ValueSize(value);
+      handlers.Ac(c, static_cast<std::int32_t>(run * 16 + size), ValueBits(value), size);
+    }
+    if (previous != 63) handlers.Ac(c, 0x00, 0, 0);
   }
-  if (previous != 63) handlers.Ac(*this, 0x00, 0, 0);
-}
+  template <class Handlers>
+  void CloseRun(ScanComponent&, Handlers&) {}
+};
 
-template <class Handlers>
-void JpegEncoderComponent::EncodeDcFirstBlock(std::uint32_t row, std::uint32_t column,
-                                              Handlers& handlers, std::int32_t al) {
-  const std::int32_t value = DataUnit(row, column)[0] >> al;  // arithmetic shift
-  const std::int32_t diff = value - lastDcValue;
-  lastDcValue = value;
-  handlers.Dc(*this, ValueSize(diff), ValueBits(diff));
-}
+// First DC pass of a progressive file: the DC coefficient shifted right (arithmetically) by
+// al, as a difference from the previous one.
+struct DcFirstBlockCoder {
+  std::int32_t al;
+  template <class Handlers>
+  void Code(ScanComponent& c, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
+    const std::int32_t value = c.component->DataUnit(row, column)[0] >> al;
+    const std::int32_t diff = value - c.lastDcValue;
+    c.lastDcValue = value;
+    handlers.Dc(c, ValueSize(diff), ValueBits(diff));
+  }
+  template <class Handlers>
+  void CloseRun(ScanComponent&, Handlers&) {}
+};
+
+// DC refinement: bit al of the DC coefficient, raw.
+struct DcRefineBlockCoder {
+  std::int32_t al;
+  template <class Handlers>
+  void Code(ScanComponent& c, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
+    handlers.Ac(c, -1, (c.component->DataUnit(row, column)[0] >> al) & 1, 1);
+  }
+  template <class Handlers>
+  void CloseRun(ScanComponent&, Handlers&) {}
+};
 
 }  // namespace Quorvante
 

@@ -1,12 +1,11 @@
 #include "Graphics/JPEGsource/jpegcolourconversion.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "Graphics/JPEGsource/jpegencoder.h"
+#include "Graphics/JPEGsource/jpegprogressmeter.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/rasterimage.h"
@@ -15,7 +14,6 @@ namespace Quorvante {
 
 namespace {
 
-#if defined(__SSE2__)
 // Eight pixels of one output at a time. The 16-bit products and their sums are exact in
 // 32 bits, and the two saturating packs clamp to 0..255 after the shift, so the samples are
 // those of the scalar conversion.
@@ -46,7 +44,8 @@ class ColourWeights {
   __m128i offset;
 };
 
-// Converts the pixels of one row in groups of eight; returns how many it converted.
+// Converts the pixels of one row in groups of eight into the planes that are not null;
+// returns how many it converted.
 std::uint32_t ConvertRowInGroups(const Pixel* pixels, std::uint32_t width, std::uint8_t* y,
                                  std::uint8_t* cb, std::uint8_t* cr) {
   static const ColourWeights kY(466, 2404, 1224, 2048);
@@ -59,28 +58,58 @@ std::uint32_t ConvertRowInGroups(const Pixel* pixels, std::uint32_t width, std::
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + column + 4));
     const __m128i halves[4] = {_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero),
                                _mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero)};
-    kY.Convert8(halves, y + column);
-    kCb.Convert8(halves, cb + column);
-    kCr.Convert8(halves, cr + column);
+    if (y != nullptr) kY.Convert8(halves, y + column);
+    if (cb != nullptr) kCb.Convert8(halves, cb + column);
+    if (cr != nullptr) kCr.Convert8(halves, cr + column);
   }
   return column;
 }
-#else
-std::uint32_t ConvertRowInGroups(const Pixel*, std::uint32_t, std::uint8_t*, std::uint8_t*,
-                                 std::uint8_t*) {
-  return 0;
+
+// Converts image row row into columns samples of each plane that is not null, padding with
+// the row's last pixel.
+void ConvertImageRow(const RasterImage& image, std::uint32_t row, std::size_t columns,
+                     std::uint8_t* yRow, std::uint8_t* cbRow, std::uint8_t* crRow) {
+  const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
+  const Pixel* pixel = image.Pixels() + static_cast<std::size_t>(row) * width;
+  for (std::uint32_t column = ConvertRowInGroups(pixel, width, yRow, cbRow, crRow); column < width;
+       ++column) {
+    const Pixel p = pixel[column];
+    const std::uint8_t red = PixelRed(p);
+    const std::uint8_t green = PixelGreen(p);
+    const std::uint8_t blue = PixelBlue(p);
+    if (yRow != nullptr) yRow[column] = RgbToY(red, green, blue);
+    if (cbRow != nullptr) cbRow[column] = RgbToCb(red, green, blue);
+    if (crRow != nullptr) crRow[column] = RgbToCr(red, green, blue);
+  }
+  const std::size_t padding = columns - width;
+  for (std::uint8_t* plane : {yRow, cbRow, crRow}) {
+    if (plane != nullptr) std::memset(plane + width, plane[width - 1], padding);
+  }
 }
-#endif
 
 }  // namespace
+
+void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::uint32_t rowCount,
+                       JpegEncoderComponent* y, JpegEncoderComponent* cb,
+                       JpegEncoderComponent* cr) {
+  const std::uint32_t last = static_cast<std::uint32_t>(image.Height()) - 1;
+  auto rowOf = [](JpegEncoderComponent* c, std::uint32_t r) {
+    return c == nullptr ? nullptr : c->Samples() + std::size_t{r} * c->SampleColumns();
+  };
+  const std::size_t columns = (y != nullptr ? y : cb != nullptr ? cb : cr)->SampleColumns();
+  for (std::uint32_t r = 0; r < rowCount; ++r) {
+    // Rows below the image repeat its last row.
+    const std::uint32_t row = firstRow + r < last ? firstRow + r : last;
+    ConvertImageRow(image, row, columns, rowOf(y, r), rowOf(cb, r), rowOf(cr, r));
+  }
+}
 
 void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t maxH,
                    std::uint32_t maxV, JpegEncoderComponent& y, JpegEncoderComponent& cb,
                    JpegEncoderComponent& cr) {
   const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
   const std::uint32_t height = static_cast<std::uint32_t>(image.Height());
-  const std::uint32_t step = 25600 / height;  // percent in fixed point with 8 fraction bits
-  std::uint32_t accumulator = 0;
+  ProgressMeter meter(encoder, height);
 
   y.AllocateSamples(width, height, maxH, maxV);
   cb.AllocateSamples(width, height, maxH, maxV);
@@ -89,27 +118,9 @@ void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t
   const std::uint32_t rows = y.SampleRows();
 
   for (std::uint32_t row = 0; row < height; ++row) {
-    const Pixel* pixel = image.Pixels() + static_cast<std::size_t>(row) * width;
-    std::uint8_t* yRow = y.Samples() + row * columns;
-    std::uint8_t* cbRow = cb.Samples() + row * columns;
-    std::uint8_t* crRow = cr.Samples() + row * columns;
-    for (std::uint32_t column = ConvertRowInGroups(pixel, width, yRow, cbRow, crRow);
-         column < width; ++column) {
-      const Pixel p = pixel[column];
-      const std::uint8_t red = PixelRed(p);
-      const std::uint8_t green = PixelGreen(p);
-      const std::uint8_t blue = PixelBlue(p);
-      yRow[column] = RgbToY(red, green, blue);
-      cbRow[column] = RgbToCb(red, green, blue);
-      crRow[column] = RgbToCr(red, green, blue);
-    }
-    // Pad to whole MCUs with the row's last pixel.
-    const std::size_t padding = columns - width;
-    std::memset(yRow + width, yRow[width - 1], padding);
-    std::memset(cbRow + width, cbRow[width - 1], padding);
-    std::memset(crRow + width, crRow[width - 1], padding);
-    accumulator += step;
-    encoder.ReportProgress(accumulator >> 8);
+    ConvertImageRow(image, row, columns, y.Samples() + row * columns, cb.Samples() + row * columns,
+                    cr.Samples() + row * columns);
+    meter.Step();
   }
 
   // Pad to whole MCUs with copies of the last image row.
@@ -119,7 +130,7 @@ void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t
       std::memcpy(c->Samples() + row * columns, last, columns);
     }
   }
-  encoder.ReportProgress(100);
+  meter.Finish();
 }
 
 void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncoderComponent& y) {
@@ -129,8 +140,7 @@ void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncode
   const std::uint32_t columns = (width + 7) / 8;
   y.AllocateDataUnits(rows, columns);
   y.SetScanSize(rows, columns);
-  const std::uint32_t step = 25600 / rows;
-  std::uint32_t accumulator = 0;
+  ProgressMeter meter(encoder, rows);
 
   SampleBlock block;
   for (std::uint32_t i = 0; i < rows; ++i) {
@@ -153,12 +163,11 @@ void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncode
           }
         }
       }
-      y.TransformBlock(block, i, j);
+      y.TransformBlock(block, 8, i, j);
     }
-    accumulator += step;
-    encoder.ReportProgress(accumulator >> 8);
+    meter.Step();
   }
-  encoder.ReportProgress(100);
+  meter.Finish();
 }
 
 }  // namespace Quorvante

@@ -37,6 +37,12 @@ void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t
                    std::uint32_t maxV, JpegEncoderComponent& y, JpegEncoderComponent& cb,
                    JpegEncoderComponent& cr);
 
+// Converts rowCount image rows from firstRow on into the first rows of the sample planes of
+// those of y, cb and cr that are not null (sized by AllocateBand), padding as ConvertColour
+// does.
+void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::uint32_t rowCount,
+                       JpegEncoderComponent* y, JpegEncoderComponent* cb, JpegEncoderComponent* cr);
+
 // Builds y's data units straight from the image's luminance, padding with the value 128.
 void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncoderComponent& y);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Graphics/JPEGsource/jpegcolourconversion.h"
+#include "Graphics/JPEGsource/jpegscanloops.h"
 #include "Graphics/JPEGsource/jpegscanplan.h"
 #include "Graphics/JPEGsource/jpegsegments.h"
 #include "Graphics/JPEGsource/jpgoutputstream.h"
@@ -26,10 +27,7 @@ JpegEncoder::JpegEncoder() {
     c.SetHorizontalFrequency(1);
     c.SetVerticalFrequency(1);
   }
-  // Y uses the tables numbered 0, Cb and Cr share those numbered 1; component 0 none.
   for (std::uint32_t id = 1; id <= 3; ++id) {
-    const std::uint32_t number = id == 1 ? 0 : 1;
-    components[id].SetHuffmanTables(&dcHuffmanTables[number], &acHuffmanTables[number]);
     components[id].SetQuantizationTable(&quantizationTables[quantizationTableAssignments[id]]);
   }
 }
@@ -118,7 +116,6 @@ void JpegEncoder::WriteImageFile(const std::string& fileName, const RasterImage&
 }
 
 void JpegEncoder::WriteImage(JpegOutputStream& stream, const RasterImage& image) {
-  for (std::uint32_t id = 1; id <= 3; ++id) components[id].SetOutputStream(&stream);
   CheckSettings(image);
 
   for (JpegQuantizationTable& table : quantizationTables) table.used = false;
@@ -130,7 +127,6 @@ void JpegEncoder::WriteImage(JpegOutputStream& stream, const RasterImage& image)
   }
 
   SetUpProgress();
-  restartInterval = 0;
 
   WriteStartOfImage(stream);
   WriteApplicationSegment(stream);
@@ -232,16 +228,6 @@ void JpegEncoder::SetUpProgress() {
   }
 }
 
-void JpegEncoder::SetScanComponents(std::uint32_t componentMask) {
-  scanComponentCount = 0;
-  scanComponents.fill(nullptr);
-  for (std::uint32_t id = 1; id <= (grayscale ? 1u : 3u); ++id) {
-    if (grayscale || (componentMask & (1u << id)) != 0) {
-      scanComponents[scanComponentCount++] = &components[id];
-    }
-  }
-}
-
 void JpegEncoder::PrepareDataUnits(const RasterImage& image) {
   if (grayscale) {
     StartPass();
@@ -270,6 +256,43 @@ void JpegEncoder::WriteFrameSegments(JpegOutputStream& stream, std::uint8_t fram
   WriteFrameHeader(stream, frameMarker, static_cast<std::uint16_t>(frameHeight),
                    static_cast<std::uint16_t>(frameWidth), frame, count);
   WriteQuantizationTables(stream, quantizationTables);
+}
+
+// Sequential: one scan of all three components, each sampled at a whole fraction of the
+// highest frequencies (so that every MCU row covers whole groups of samples). Progressive:
+// components sampled as the frame, the DC of all three first, no refinement passes (which
+// read data units of earlier rows again).
+bool JpegEncoder::CodesByMcuRows() const {
+  if (grayscale || scanCount == 0 || (scans[0].componentMask & kScanMaskAll) != kScanMaskAll) {
+    return false;
+  }
+  if (progressive) {
+    if (maxHorizontalFrequency != 1 || maxVerticalFrequency != 1 || scans[0].spectralEnd != 0) {
+      return false;
+    }
+    for (std::uint32_t i = 0; i < scanCount; ++i) {
+      if ((scans[i].componentMask & kScanMaskAll) != 0 && scans[i].successiveApproximation != 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+  if (scanCount != 1) return false;
+  for (std::uint32_t id = 1; id <= 3; ++id) {
+    if (static_cast<std::uint32_t>(maxHorizontalFrequency) % components[id].HorizontalFrequency() !=
+            0 ||
+        static_cast<std::uint32_t>(maxVerticalFrequency) % components[id].VerticalFrequency() !=
+            0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+ScanPassRunner JpegEncoder::MakeScanPassRunner(JpegOutputStream& stream) {
+  return ScanPassRunner(*this, stream, dcHuffmanTables, acHuffmanTables,
+                        static_cast<std::uint32_t>(mcuRows),
+                        static_cast<std::uint32_t>(mcuColumns));
 }
 
 }  // namespace Quorvante

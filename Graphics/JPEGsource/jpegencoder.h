@@ -18,6 +18,7 @@ namespace Quorvante {
 
 class JpegOutputStream;
 class RasterImage;
+class ScanPassRunner;
 
 class JpegEncoder : public ImageEncoder {
  public:
@@ -83,47 +84,23 @@ class JpegEncoder : public ImageEncoder {
   void CheckRestartIntervals() const;
   void SetUpProgress();
   void StartPass() { ++currentPass; }
-  // Sets scanComponents from a mask, Y then Cb then Cr; grayscale files use Y alone.
-  void SetScanComponents(std::uint32_t componentMask);
-  bool ScanHasY() const { return scanComponents[0] == &components[1]; }
-  // The scan header of the pass under way, for scanComponents.
-  void WriteScanHeaderOf(JpegOutputStream& stream, std::uint32_t spectralStart,
-                         std::uint32_t spectralEnd, std::uint32_t approximation, bool dcRefinement);
   void PrepareDataUnits(const RasterImage& image);
   void WriteFrameSegments(JpegOutputStream& stream, std::uint8_t frameMarker);
-
-  // Sequential files.
+  ScanPassRunner MakeScanPassRunner(JpegOutputStream& stream);
+  // The scans of the two modes, each pass coded by the runner (jpegsequentialscan.cpp and
+  // jpegprogressivescan.cpp).
   void WriteSequentialBody(JpegOutputStream& stream, const RasterImage& image);
-  void WriteSequentialScan(JpegOutputStream& stream, const JpegScan& entry);
-  template <class BlockCoder>
-  void EncodeInterleavedBlocks(JpegOutputStream& stream, bool outputPass, BlockCoder& coder);
-  template <class BlockCoder>
-  void EncodeNoninterleavedBlocks(JpegOutputStream& stream, bool outputPass, BlockCoder& coder);
-  void ResetDcPredictions();
-  // Between two restart intervals: in the output pass the entropy-coded data is closed and
-  // the next marker RSTn written; both passes count n modulo 8.
-  void PassRestartPoint(JpegOutputStream& stream, bool outputPass, std::uint32_t& marker);
-
-  // Progressive files.
+  // Files coded MCU row by MCU row, their data units supplied by a McuRowCoding
+  // (jpegmcurowcoding.h) without holding those of the whole image.
+  bool CodesByMcuRows() const;
+  class McuRowCoding;
   void WriteProgressiveBody(JpegOutputStream& stream, const RasterImage& image);
-  void WriteProgressiveScan(JpegOutputStream& stream, const JpegScan& entry);
-  void WriteDcFirstScan(JpegOutputStream& stream, const JpegScan& entry);
-  void WriteDcRefineScan(JpegOutputStream& stream, const JpegScan& entry);
-  void WriteAcFirstScan(JpegOutputStream& stream, const JpegScan& entry);
-  void WriteAcRefineScan(JpegOutputStream& stream, const JpegScan& entry);
-  template <class Counter, class Writer>
-  void WriteAcScan(JpegOutputStream& stream, const JpegScan& entry, Counter& counter,
-                   Writer& writer);
-  // Visits every data unit of the single component of an AC pass.
-  template <class BlockCoder>
-  void EncodeAcBlocks(JpegOutputStream& stream, bool outputPass, BlockCoder& coder);
 
   std::array<JpegQuantizationTable, 4> quantizationTables;
   std::array<JpegHuffmanTable, 2> acHuffmanTables;
   std::array<JpegHuffmanTable, 2> dcHuffmanTables;
   bool grayscale = false;
   std::uint32_t restartRows = 0;
-  std::uint32_t restartInterval = 0;
   std::uint32_t quality = 0;
   std::string comment;
   bool progressive = false;
@@ -139,8 +116,6 @@ class JpegEncoder : public ImageEncoder {
   std::array<JpegScan, kScanTableSize> scans;
   std::array<JpegEncoderComponent, 4> components;
   std::array<std::int32_t, 4> quantizationTableAssignments = {0, 0, 1, 1};
-  std::int32_t scanComponentCount = 0;
-  std::array<JpegEncoderComponent*, 3> scanComponents = {};
 };
 
 }  // namespace Quorvante

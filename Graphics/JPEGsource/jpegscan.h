@@ -25,6 +25,17 @@ struct JpegScan {
   std::int32_t successiveApproximationLow = 0;   // Al of the pass being written; -1 when done
 };
 
+// What one pass of a scan codes. It is chosen once for the pass; the block loops never ask.
+enum class ScanPassKind { kSequential, kDcFirst, kDcRefine, kAcFirst, kAcRefine };
+
+struct ScanPass {
+  ScanPassKind kind = ScanPassKind::kSequential;
+  std::uint32_t spectralStart = 0;
+  std::uint32_t spectralEnd = 63;
+  std::int32_t approximationHigh = 0;  // Ah
+  std::int32_t approximationLow = 0;   // Al
+};
+
 }  // namespace Quorvante
 
 #endif

@@ -1,113 +1,240 @@
-// The loops that visit the data units of one scan pass, shared by sequential scans and the
-// DC passes of progressive files: MCU by MCU for several components, data unit by data unit
-// for one, with restart handling and progress once per row. A BlockCoder supplies
-// Code(component, row, column) and CloseRun(component).
+// The scan-pass runner: codes one pass of a scan from its kind, chosen once, to the end of its
+// entropy-coded data. A pass with Huffman tables runs its block coder twice over the same
+// data units, once to count the symbols and once to write them with the tables built from the
+// counts; a DC refinement pass has no tables and only writes. The data units are visited in
+// one of two layouts: MCU by MCU for several components, data unit by data unit for one.
 #ifndef QUORVANTE_JPEGSCANLOOPS_H
 #define QUORVANTE_JPEGSCANLOOPS_H
 
+#include <array>
+#include <cstdint>
+
+#include "Graphics/JPEGsource/jpegblockcoding.h"
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegprogressiveblocks.h"
+#include "Graphics/JPEGsource/jpegprogressmeter.h"
+#include "Graphics/JPEGsource/jpegscan.h"
 #include "Graphics/JPEGsource/jpegsegments.h"
+#include "Graphics/JPEGsource/jpghuffmantable.h"
 #include "Graphics/JPEGsource/jpgoutputstream.h"
 
 namespace Quorvante {
 
-// Block coders: one operation of the component with the pass's handlers.
-template <class Handlers>
-struct SequentialBlockCoder {
-  Handlers handlers;
-  void Code(JpegEncoderComponent& c, std::uint32_t row, std::uint32_t column) {
-    c.EncodeSequentialBlock(row, column, handlers);
-    handlers.Finish(c);
-  }
-  void CloseRun(JpegEncoderComponent& c) {
-    c.FlushEobRun(handlers);
-    handlers.Finish(c);
-  }
-};
+class ScanPassRunner {
+ public:
+  // Supplies the data units MCU row by MCU row, for a file coded without holding all of them,
+  // and reports the progress of the statistics halves in place of their own meter.
+  class McuRowSource {
+   public:
+    // Makes the data units of MCU row mcuRow the ones the components give (scans of several
+    // components), or row row of component's data units (scans of one).
+    virtual void PrepareMcuRow(std::uint32_t mcuRow) = 0;
+    virtual void PrepareUnitRow(const JpegEncoderComponent& component, std::uint32_t row) = 0;
+    // True while the source reports the progress of statistics halves (of scans of several
+    // components) in place of their meter.
+    virtual bool ReportsCounting() const = 0;
+    virtual void CountedMcuRow() = 0;
+    virtual void CountingDone() = 0;
 
-template <class Handlers>
-struct DcFirstBlockCoder {
-  Handlers handlers;
-  std::int32_t al;
-  void Code(JpegEncoderComponent& c, std::uint32_t row, std::uint32_t column) {
-    c.EncodeDcFirstBlock(row, column, handlers, al);
-    handlers.Finish(c);
-  }
-  void CloseRun(JpegEncoderComponent& c) {
-    c.FlushEobRun(handlers);
-    handlers.Finish(c);
-  }
-};
+   protected:
+    ~McuRowSource() = default;
+  };
 
-struct DcRefineBlockCoder {
-  std::int32_t al;
-  void Code(JpegEncoderComponent& c, std::uint32_t row, std::uint32_t column) {
-    c.EncodeDcRefineBlock(row, column, al);
-  }
-  void CloseRun(JpegEncoderComponent&) {}  // no runs in DC passes
-};
+  ScanPassRunner(JpegEncoder& progressTarget, JpegOutputStream& output,
+                 std::array<JpegHuffmanTable, 2>& dcHuffmanTables,
+                 std::array<JpegHuffmanTable, 2>& acHuffmanTables, std::uint32_t rowsOfMcus,
+                 std::uint32_t columnsOfMcus)
+      : encoder(progressTarget),
+        stream(output),
+        dcTables(dcHuffmanTables),
+        acTables(acHuffmanTables),
+        mcuRows(rowsOfMcus),
+        mcuColumns(columnsOfMcus) {}
 
-template <class BlockCoder>
-void JpegEncoder::EncodeInterleavedBlocks(JpegOutputStream& stream, bool outputPass,
-                                          BlockCoder& coder) {
-  std::uint32_t accumulator = outputPass ? 12800 : 0;
-  const std::uint32_t step = 25600 / (2 * static_cast<std::uint32_t>(mcuRows));
-  ResetDcPredictions();
-  std::uint32_t sinceRestart = 0;
-  std::uint32_t marker = 0;
-  for (std::int32_t mcuRow = 0; mcuRow < mcuRows; ++mcuRow) {
-    for (std::int32_t mcuColumn = 0; mcuColumn < mcuColumns; ++mcuColumn) {
-      if (restartInterval != 0 && sinceRestart == restartInterval) {
-        PassRestartPoint(stream, outputPass, marker);
-        ResetDcPredictions();
-        sinceRestart = 0;
-      }
-      for (std::int32_t i = 0; i < scanComponentCount; ++i) {
-        JpegEncoderComponent& c = *scanComponents[i];
-        const std::uint32_t v = c.VerticalFrequency();
-        const std::uint32_t h = c.HorizontalFrequency();
-        for (std::uint32_t y = 0; y < v; ++y) {
-          for (std::uint32_t x = 0; x < h; ++x) {
-            coder.Code(c, v * mcuRow + y, h * mcuColumn + x);
+  // The components of the following passes: those of components (indexed by identifier)
+  // whose bit is set in mask, in the order Y, Cb, Cr. Y codes with the tables numbered 0,
+  // Cb and Cr with those numbered 1. Returns their number.
+  std::uint32_t SelectComponents(const std::array<JpegEncoderComponent, 4>& components,
+                                 std::uint32_t mask) {
+    count = 0;
+    for (std::uint32_t id = 1; id <= 3; ++id) {
+      if ((mask & (1u << id)) == 0) continue;
+      const std::uint32_t number = id == 1 ? 0 : 1;
+      scanComponents[count++] = {&components[id], static_cast<std::uint8_t>(id), &dcTables[number],
+                                 &acTables[number], 0};
+    }
+    return count;
+  }
+
+  // nullptr: the components hold every data unit.
+  void SetMcuRowSource(McuRowSource* source) { mcuRowSource = source; }
+
+  // MCUs (data units for a scan of one component) between restart markers; 0 = none.
+  void SetRestartInterval(std::uint32_t mcus) { restartInterval = mcus; }
+
+  // Writes the pass's tables, its scan header and its entropy-coded data.
+  void Run(const ScanPass& pass) {
+    const AcBand band{pass.spectralStart, pass.spectralEnd, pass.approximationLow};
+    switch (pass.kind) {
+      case ScanPassKind::kSequential:
+        return Run(pass, SequentialBlockCoder{});
+      case ScanPassKind::kDcFirst:
+        return Run(pass, DcFirstBlockCoder{pass.approximationLow});
+      case ScanPassKind::kDcRefine:
+        return Run(pass, DcRefineBlockCoder{pass.approximationLow});
+      case ScanPassKind::kAcFirst:
+        return Run(pass, AcFirstBlockCoder(band));
+      case ScanPassKind::kAcRefine:
+        return Run(pass, AcRefineBlockCoder(band));
+    }
+  }
+
+ private:
+  // Where the restart markers of a pass fall: in the output pass the entropy-coded data is
+  // closed and marker RSTn written; both passes count n modulo 8 and restart the predictions.
+  class RestartPoints {
+   public:
+    explicit RestartPoints(std::uint32_t mcus) : interval(mcus) {}
+    // Called before each MCU; true when it starts a new interval.
+    bool Due() {
+      if (interval == 0 || sinceRestart++ != interval) return false;
+      sinceRestart = 1;
+      return true;
+    }
+    std::uint32_t NextMarker() {
+      const std::uint32_t n = marker;
+      marker = (marker + 1) % 8;
+      return n;
+    }
+
+   private:
+    std::uint32_t interval;
+    std::uint32_t sinceRestart = 0;
+    std::uint32_t marker = 0;
+  };
+
+  template <class Coder>
+  void Run(const ScanPass& pass, const Coder& coder) {
+    const bool withDc =
+        pass.kind == ScanPassKind::kSequential || pass.kind == ScanPassKind::kDcFirst;
+    const bool withAc = pass.kind != ScanPassKind::kDcFirst && pass.kind != ScanPassKind::kDcRefine;
+    const bool luminance = scanComponents[0].identifier == 1;
+    const bool chrominance = !luminance || count > 1;
+    if (withDc || withAc) {
+      ForEachTable(withDc, withAc, luminance, chrominance, &JpegHuffmanTable::Reset);
+      Coder counter = coder;
+      CountingHandlers counting;
+      CodeBlocks(counter, counting);
+      ForEachTable(withDc, withAc, luminance, chrominance, &JpegHuffmanTable::Build);
+      WriteHuffmanTables(stream, luminance, chrominance, withDc, withAc, dcTables, acTables);
+    }
+    std::uint8_t identifiers[3];
+    for (std::uint32_t i = 0; i < count; ++i) identifiers[i] = scanComponents[i].identifier;
+    WriteScanHeader(stream, identifiers, count, static_cast<std::uint8_t>(pass.spectralStart),
+                    static_cast<std::uint8_t>(pass.spectralEnd),
+                    static_cast<std::uint8_t>(pass.approximationHigh * 16 + pass.approximationLow),
+                    pass.kind == ScanPassKind::kDcRefine);
+
+    stream.EnterBitMode(8);
+    Coder writer = coder;
+    WritingHandlers writing(stream);
+    CodeBlocks(writer, writing);
+    writing.Finish();
+    stream.ExitBitMode();
+  }
+
+  void ForEachTable(bool withDc, bool withAc, bool luminance, bool chrominance,
+                    void (JpegHuffmanTable::*operation)()) {
+    for (std::uint32_t number = 0; number < 2; ++number) {
+      if (!(number == 0 ? luminance : chrominance)) continue;
+      if (withDc) (dcTables[number].*operation)();
+      if (withAc) (acTables[number].*operation)();
+    }
+  }
+
+  // One half of a pass over every data unit of the scan: the statistics half reports 0 to 50
+  // percent, the output half 50 to 100.
+  template <class Coder, class Handlers>
+  void CodeBlocks(Coder& coder, Handlers& handlers) {
+    for (std::uint32_t i = 0; i < count; ++i) scanComponents[i].lastDcValue = 0;
+    const std::uint32_t from = Handlers::kOutputPass ? 50 : 0;
+    if (count > 1 && mcuRowSource != nullptr && !Handlers::kOutputPass &&
+        mcuRowSource->ReportsCounting()) {
+      SourceProgress progress{*mcuRowSource};
+      CodeInterleaved(coder, handlers, progress);
+      progress.Finish();
+    } else if (count > 1) {
+      ProgressMeter meter(encoder, mcuRows, from, 50);
+      CodeInterleaved(coder, handlers, meter);
+      meter.Finish();
+    } else {
+      ProgressMeter meter(encoder, scanComponents[0].component->DataUnitRows(), from, 50);
+      CodeNoninterleaved(coder, handlers, meter);
+      meter.Finish();
+    }
+  }
+
+  struct SourceProgress {
+    McuRowSource& source;
+    void Step() { source.CountedMcuRow(); }
+    void Finish() { source.CountingDone(); }
+  };
+
+  template <class Coder, class Handlers, class Progress>
+  void CodeInterleaved(Coder& coder, Handlers& handlers, Progress& meter) {
+    RestartPoints restarts(restartInterval);
+    for (std::uint32_t mcuRow = 0; mcuRow < mcuRows; ++mcuRow) {
+      if (mcuRowSource != nullptr) mcuRowSource->PrepareMcuRow(mcuRow);
+      for (std::uint32_t mcuColumn = 0; mcuColumn < mcuColumns; ++mcuColumn) {
+        if (restarts.Due()) PassRestartPoint(coder, handlers, restarts);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          ScanComponent& c = scanComponents[i];
+          const std::uint32_t v = c.component->VerticalFrequency();
+          const std::uint32_t h = c.component->HorizontalFrequency();
+          for (std::uint32_t y = 0; y < v; ++y) {
+            for (std::uint32_t x = 0; x < h; ++x) {
+              coder.Code(c, v * mcuRow + y, h * mcuColumn + x, handlers);
+            }
           }
         }
       }
-      ++sinceRestart;
+      meter.Step();
     }
-    accumulator += step;
-    ReportProgress(accumulator >> 8);
   }
-  ReportProgress(outputPass ? 100 : 50);
-}
 
-template <class BlockCoder>
-void JpegEncoder::EncodeNoninterleavedBlocks(JpegOutputStream& stream, bool outputPass,
-                                             BlockCoder& coder) {
-  JpegEncoderComponent& c = *scanComponents[0];
-  std::uint32_t accumulator = outputPass ? 12800 : 0;
-  const std::uint32_t step = 25600 / (2 * c.DataUnitRows());
-  // No run is open here; a progressive pass that was cancelled may have left one behind.
-  c.ResetEobRun();
-  ResetDcPredictions();
-  std::uint32_t sinceRestart = 0;
-  std::uint32_t marker = 0;
-  for (std::uint32_t row = 0; row < c.ScanRows(); ++row) {
-    for (std::uint32_t column = 0; column < c.ScanColumns(); ++column) {
-      if (restartInterval != 0 && sinceRestart == restartInterval) {
-        coder.CloseRun(c);
-        PassRestartPoint(stream, outputPass, marker);
-        ResetDcPredictions();
-        sinceRestart = 0;
+  template <class Coder, class Handlers>
+  void CodeNoninterleaved(Coder& coder, Handlers& handlers, ProgressMeter& meter) {
+    ScanComponent& c = scanComponents[0];
+    RestartPoints restarts(restartInterval);
+    for (std::uint32_t row = 0; row < c.component->ScanRows(); ++row) {
+      if (mcuRowSource != nullptr) mcuRowSource->PrepareUnitRow(*c.component, row);
+      for (std::uint32_t column = 0; column < c.component->ScanColumns(); ++column) {
+        if (restarts.Due()) PassRestartPoint(coder, handlers, restarts);
+        coder.Code(c, row, column, handlers);
       }
-      coder.Code(c, row, column);
-      ++sinceRestart;
+      meter.Step();
     }
-    accumulator += step;
-    ReportProgress(accumulator >> 8);
+    coder.CloseRun(c, handlers);
   }
-  ReportProgress(outputPass ? 100 : 50);
-}
+
+  template <class Coder, class Handlers>
+  void PassRestartPoint(Coder& coder, Handlers& handlers, RestartPoints& restarts) {
+    coder.CloseRun(scanComponents[0], handlers);
+    handlers.RestartPoint(restarts.NextMarker());
+    for (std::uint32_t i = 0; i < count; ++i) scanComponents[i].lastDcValue = 0;
+  }
+
+  JpegEncoder& encoder;
+  JpegOutputStream& stream;
+  std::array<JpegHuffmanTable, 2>& dcTables;
+  std::array<JpegHuffmanTable, 2>& acTables;
+  std::uint32_t mcuRows;
+  std::uint32_t mcuColumns;
+  std::uint32_t restartInterval = 0;
+  McuRowSource* mcuRowSource = nullptr;
+  std::array<ScanComponent, 3> scanComponents = {};
+  std::uint32_t count = 0;
+};
 
 }  // namespace Quorvante
 

@@ -1,15 +1,76 @@
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <vector>
 
 #include "Graphics/JPEGsource/jpegencoder.h"
+#include "Graphics/JPEGsource/jpegprogressmeter.h"
 #include "Graphics/JPEGsource/jpgforwarddct.h"
-#include "Graphics/JPEGsource/jpgoutputstream.h"
-#include "Graphics/JPEGsource/jpgzigzag.h"
 #include "Graphics/graphicsexceptions.h"
 
 namespace Quorvante {
+
+namespace {
+
+// log2 of a power of two up to 8, else -1.
+int ShiftOf(std::uint32_t divisor) {
+  return divisor == 2 ? 1 : divisor == 4 ? 2 : divisor == 8 ? 3 : -1;
+}
+
+// Averages each vRatio x hRatio group of samples of the plane at origin into block,
+// truncating. Groups one or two samples wide whose size is a power of two are summed eight
+// at a time in 16 bits (at most 8 x 255) and shifted; the rest is divided one by one.
+void AverageGroups(const std::uint8_t* origin, std::size_t stride, std::uint32_t hRatio,
+                   std::uint32_t vRatio, SampleBlock& block) {
+  const int shift = ShiftOf(hRatio * vRatio);
+  if (hRatio <= 2 && shift > 0) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    for (std::uint32_t r = 0; r < 8; ++r) {
+      const std::uint8_t* groupRow = origin + vRatio * r * stride;
+      __m128i left = zero;  // 16-bit column sums of the first eight source columns
+      __m128i right = zero;
+      for (std::uint32_t y = 0; y < vRatio; ++y) {
+        const std::uint8_t* s = groupRow + y * stride;
+        if (hRatio == 1) {
+          const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+          left = _mm_add_epi16(left, _mm_unpacklo_epi8(row, zero));
+        } else {
+          const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+          left = _mm_add_epi16(left, _mm_unpacklo_epi8(row, zero));
+          right = _mm_add_epi16(right, _mm_unpackhi_epi8(row, zero));
+        }
+      }
+      __m128i words;
+      if (hRatio == 1) {
+        words = _mm_srl_epi16(left, count);
+      } else {
+        // Neighbouring columns summed in pairs, in 32 bits.
+        words = _mm_packs_epi32(_mm_sra_epi32(_mm_madd_epi16(left, ones), count),
+                                _mm_sra_epi32(_mm_madd_epi16(right, ones), count));
+      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(block + 8 * r), _mm_packus_epi16(words, words));
+    }
+    return;
+  }
+  const std::uint32_t divisor = hRatio * vRatio;
+  for (std::uint32_t r = 0; r < 8; ++r) {
+    const std::uint8_t* groupRow = origin + vRatio * r * stride;
+    for (std::uint32_t c = 0; c < 8; ++c) {
+      std::uint32_t sum = 0;
+      for (std::uint32_t y = 0; y < vRatio; ++y) {
+        const std::uint8_t* s = groupRow + y * stride + hRatio * c;
+        for (std::uint32_t x = 0; x < hRatio; ++x) sum += s[x];
+      }
+      block[8 * r + c] = static_cast<std::uint8_t>(sum / divisor);
+    }
+  }
+}
+
+}  // namespace
 
 void JpegEncoderComponent::SetHorizontalFrequency(std::uint32_t value) {
   QUORVANTE_ASSERT(value <= JPEGMAXSAMPLINGFREQUENCY && value >= JPEGMINSAMPLINGFREQUENCY,
@@ -54,74 +115,89 @@ void JpegEncoderComponent::AllocateDataUnits(std::uint32_t rows, std::uint32_t c
 void JpegEncoderComponent::ReleaseDataUnits() {
   samples = nullptr;
   dataUnits.reset();
+  bandPlane.reset();
+  firstUnitRow = 0;
 }
 
 void JpegEncoderComponent::BuildDataUnits(JpegEncoder& encoder, std::uint32_t maxH,
                                           std::uint32_t maxV) {
   const std::uint32_t vRatio = maxV / verticalFrequency;
   const std::uint32_t hRatio = maxH / horizontalFrequency;
-  const std::uint32_t divisor = vRatio * hRatio;
-  const std::size_t stride = sampleColumns;
-  const std::size_t planeRowBytes = 8 * vRatio * stride;  // the plane rows of one unit row
+  const std::size_t planeRowBytes = 8 * vRatio * sampleColumns;  // the plane rows of a unit row
   const std::size_t unitRowBytes = std::size_t{dataUnitColumns} * kDataUnitSize * 2;
   const std::size_t planeOffset =
       static_cast<std::size_t>(samples - reinterpret_cast<std::uint8_t*>(dataUnits.get()));
   std::vector<std::uint8_t> staging;  // a plane row the unit row would overwrite before use
-  const std::uint32_t step = 25600 / dataUnitRows;
-  std::uint32_t accumulator = 0;
+  ProgressMeter meter(encoder, dataUnitRows);
 
-  SampleBlock block;
   for (std::uint32_t i = 0; i < dataUnitRows; ++i) {
     const std::uint8_t* planeRow = samples + i * planeRowBytes;
     if ((i + 1) * unitRowBytes > planeOffset + i * planeRowBytes) {
       staging.assign(planeRow, planeRow + planeRowBytes);
       planeRow = staging.data();
     }
-    for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
-      const std::uint8_t* origin = planeRow + 8 * hRatio * j;
-      if (divisor == 1) {
-        for (std::uint32_t r = 0; r < 8; ++r) std::memcpy(block + 8 * r, origin + r * stride, 8);
-      } else {
-        // Average each vRatio x hRatio group of samples, truncating.
-        for (std::uint32_t r = 0; r < 8; ++r) {
-          const std::uint8_t* groupRow = origin + vRatio * r * stride;
-          for (std::uint32_t c = 0; c < 8; ++c) {
-            std::uint32_t sum = 0;
-            for (std::uint32_t y = 0; y < vRatio; ++y) {
-              const std::uint8_t* s = groupRow + y * stride + hRatio * c;
-              for (std::uint32_t x = 0; x < hRatio; ++x) sum += s[x];
-            }
-            block[8 * r + c] = static_cast<std::uint8_t>(sum / divisor);
-          }
-        }
-      }
-      TransformBlock(block, i, j);
-    }
-    accumulator += step;
-    encoder.ReportProgress(accumulator >> 8);
+    TransformUnitRow(planeRow, i, hRatio, vRatio);
+    meter.Step();
   }
-  encoder.ReportProgress(100);
+  meter.Finish();
   samples = nullptr;  // the plane's memory now holds the data units
 }
 
-void JpegEncoderComponent::TransformBlock(const std::uint8_t (&block)[64], std::uint32_t row,
-                                          std::uint32_t column) {
-  std::int16_t natural[kDataUnitSize];
-  ForwardDct(block, *quantizationTable, natural);
-  std::int16_t* unit = DataUnit(row, column);
-  for (std::uint32_t k = 0; k < kDataUnitSize; ++k) unit[k] = natural[ZigzagOrder[k]];
+void JpegEncoderComponent::TransformUnitRow(const std::uint8_t* planeRow, std::uint32_t row,
+                                            std::uint32_t hRatio, std::uint32_t vRatio) {
+  const std::size_t stride = sampleColumns;
+  SampleBlock block;
+  for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
+    const std::uint8_t* origin = planeRow + 8 * hRatio * j;
+    if (hRatio * vRatio == 1) {
+      TransformBlock(origin, stride, row, j);
+    } else {
+      AverageGroups(origin, stride, hRatio, vRatio, block);
+      TransformBlock(block, 8, row, j);
+    }
+  }
 }
 
-void JpegEncoderComponent::ResetEobRun() {
-  eobRun = 0;
-  eobRunStartRow = dataUnitRows * dataUnitColumns;
-  eobRunStartColumn = dataUnitRows * dataUnitColumns;
-  eobRunStartIndex = 64;
+void JpegEncoderComponent::AllocateBand(std::uint32_t imageWidth, std::uint32_t imageHeight,
+                                        std::uint32_t maxH, std::uint32_t maxV) {
+  ReleaseDataUnits();
+  sampleColumns = RoundUpToMcu(imageWidth, maxH);
+  sampleRows = RoundUpToMcu(imageHeight, maxV);
+  dataUnitRows = verticalFrequency * sampleRows / 8 / maxV;
+  dataUnitColumns = horizontalFrequency * sampleColumns / 8 / maxH;
+  scanColumns = (imageWidth * horizontalFrequency + 8 * maxH - 1) / (8 * maxH);
+  scanRows = (imageHeight * verticalFrequency + 8 * maxV - 1) / (8 * maxV);
+  dataUnits.reset(
+      new std::int16_t[std::size_t{verticalFrequency} * dataUnitColumns * kDataUnitSize]);
+  bandPlane.reset(new std::uint8_t[std::size_t{8} * maxV * sampleColumns]);
+  samples = bandPlane.get();
 }
 
-void JpegEncoderComponent::EncodeDcRefineBlock(std::uint32_t row, std::uint32_t column,
-                                               std::int32_t al) {
-  outputStream->OutputBits((DataUnit(row, column)[0] >> al) & 1, 1);
+void JpegEncoderComponent::BuildBand(std::uint32_t mcuRow, std::uint32_t maxH, std::uint32_t maxV) {
+  const std::uint32_t vRatio = maxV / verticalFrequency;
+  const std::uint32_t hRatio = maxH / horizontalFrequency;
+  firstUnitRow = mcuRow * verticalFrequency;
+  for (std::uint32_t y = 0; y < verticalFrequency; ++y) {
+    TransformUnitRow(samples + std::size_t{8} * vRatio * y * sampleColumns, firstUnitRow + y,
+                     hRatio, vRatio);
+  }
+}
+
+void JpegEncoderComponent::BuildBandRow(std::uint32_t row) {
+  firstUnitRow = row;
+  TransformUnitRow(samples, row, 1, 1);
+}
+
+void JpegEncoderComponent::BuildBandDc(std::uint32_t row) {
+  firstUnitRow = row;
+  for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
+    DataUnit(row, j)[0] = ForwardDctDc(samples + 8 * j, sampleColumns, *quantizationTable);
+  }
+}
+
+void JpegEncoderComponent::TransformBlock(const std::uint8_t* block, std::size_t stride,
+                                          std::uint32_t row, std::uint32_t column) {
+  ForwardDct(block, stride, *quantizationTable, DataUnit(row, column));
 }
 
 }  // namespace Quorvante

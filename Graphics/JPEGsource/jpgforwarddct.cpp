@@ -1,68 +1,24 @@
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 
-#include <cmath>
-
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
+
+#include "Graphics/JPEGsource/jpgdctbutterfly.h"
+#include "Graphics/JPEGsource/jpgquantizationtable.h"
+#include "Graphics/JPEGsource/jpgzigzag.h"
 
 namespace Quorvante {
 
-namespace {
-
-// The eight-point butterfly on sums and differences already formed: 5 multiplications. T is
-// double, or a pair of doubles in one SSE2 register, which gets the same IEEE operations lane
-// by lane. Every operation is rounded to double in the order written (contraction is off in
-// the build), so both give the same bits.
-template <class T>
-inline void Butterfly(T s07, T s16, T s25, T s34, T d07, T d16, T d25, T d34, T* out, int stride) {
-  const T c4 = T{} + ForwardDctConstants::C4;
-  const T k2 = T{} + ForwardDctConstants::K2;
-  const T k6 = T{} + ForwardDctConstants::K6;
-  const T e0 = s07 + s34;
-  const T e1 = s16 + s25;
-  const T e2 = s16 - s25;
-  const T e3 = s07 - s34;
-  out[0 * stride] = e0 + e1;
-  out[4 * stride] = e0 - e1;
-  const T z = c4 * (e2 + e3);
-  out[2 * stride] = z + e3;
-  out[6 * stride] = e3 - z;
-
-  const T o0 = d34 + d25;
-  const T o1 = d25 + d16;
-  const T o2 = d16 + d07;
-  const T a = c4 * (o0 + o2);
-  const T b = c4 * o1;
-  const T p = a + o2;
-  const T m = a - o2;
-  const T q1 = b + d07;
-  const T q2 = d07 - b;
-  const T k2p = k2 * p;  // each used twice
-  const T k6m = k6 * m;
-  out[1 * stride] = k2p + q1;
-  out[7 * stride] = q1 - k2p;
-  out[5 * stride] = q2 + k6m;
-  out[3 * stride] = q2 - k6m;
-}
-
-// Half away from zero: w + 0.5 or w - 0.5, truncated, taking the sign without a branch
-// (-0.0 gives 0 either way); the low 16 bits are stored.
-inline std::int16_t RoundQuotient(double w) {
-  return static_cast<std::int16_t>(static_cast<std::int32_t>(w + std::copysign(0.5, w)));
-}
-
-#if defined(__SSE2__)
+namespace forward_dct_paths {
 
 // Two columns (or rows) per register. Column pass: lane pair p holds columns 2p and 2p + 1.
 // Row pass: lane pair q holds rows 2q and 2q + 1.
-void ForwardDctSse2(const SampleBlock& block, const JpegQuantizationTable& quantizationTable,
-                    std::int16_t* dataUnit) {
+void Sse2(const std::uint8_t* samples, std::size_t stride,
+          const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
   const __m128i zero = _mm_setzero_si128();
   __m128i x[8];  // row k of the block as eight 16-bit samples
   for (int k = 0; k < 8; ++k)
-    x[k] =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + 8 * k)), zero);
+    x[k] = _mm_unpacklo_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k)), zero);
   // The level shift of two samples of 128 goes into each sum, in integers.
   const __m128i shift = _mm_set1_epi16(256);
   const __m128i sums[8] = {
@@ -107,6 +63,7 @@ void ForwardDctSse2(const SampleBlock& block, const JpegQuantizationTable& quant
   const double* reciprocals = quantizationTable.scaledReciprocals;
   const __m128d signBit = _mm_set1_pd(-0.0);
   const __m128d half = _mm_set1_pd(0.5);
+  alignas(16) std::int16_t natural[64];
   for (int v = 0; v < 8; ++v) {
     const int q = v / 2;
     __m128i rounded[4];
@@ -119,42 +76,34 @@ void ForwardDctSse2(const SampleBlock& block, const JpegQuantizationTable& quant
     }
     const __m128i row = _mm_packs_epi32(_mm_unpacklo_epi64(rounded[0], rounded[1]),
                                         _mm_unpacklo_epi64(rounded[2], rounded[3]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dataUnit + 8 * v), row);
+    _mm_store_si128(reinterpret_cast<__m128i*>(natural + 8 * v), row);
   }
+  for (int k = 0; k < 64; ++k) dataUnit[k] = natural[ZigzagOrder[k]];
 }
 
-#endif
+}  // namespace forward_dct_paths
 
-}  // namespace
-
-void ForwardDctScalar(const SampleBlock& block, const JpegQuantizationTable& quantizationTable,
-                      std::int16_t* dataUnit) {
-  double t[64];  // t[8 * v + x]: column pass output
-  for (int x = 0; x < 8; ++x) {
-    const std::uint8_t* column = block + x;
-    const int x0 = column[0], x1 = column[8], x2 = column[16], x3 = column[24];
-    const int x4 = column[32], x5 = column[40], x6 = column[48], x7 = column[56];
-    // The level shift of two samples of 128 goes into each sum, in integers.
-    Butterfly<double>(x0 + x7 - 256, x1 + x6 - 256, x2 + x5 - 256, x3 + x4 - 256, x0 - x7, x1 - x6,
-                      x2 - x5, x3 - x4, t + x, 8);
+std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
+                          const JpegQuantizationTable& quantizationTable) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i sums = zero;
+  for (int k = 0; k < 8; ++k) {
+    const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(row, zero));
   }
-  double r[64];  // r[8 * v + u]: row pass output
-  for (int v = 0; v < 8; ++v) {
-    const double* row = t + 8 * v;
-    Butterfly<double>(row[0] + row[7], row[1] + row[6], row[2] + row[5], row[3] + row[4],
-                      row[0] - row[7], row[1] - row[6], row[2] - row[5], row[3] - row[4], r + 8 * v,
-                      1);
-  }
-  const double* reciprocals = quantizationTable.scaledReciprocals;
-  for (int i = 0; i < 64; ++i) dataUnit[i] = RoundQuotient(r[i] * reciprocals[i]);
+  const int sum = _mm_cvtsi128_si32(sums) - 64 * 128;
+  // The quotient rounded as the transform rounds it: half away from zero, then truncated.
+  const double w = sum * quantizationTable.scaledReciprocals[0];
+  return static_cast<std::int16_t>(static_cast<std::int32_t>(w + (w < 0 ? -0.5 : 0.5)));
 }
 
-void ForwardDct(const SampleBlock& block, const JpegQuantizationTable& quantizationTable,
-                std::int16_t* dataUnit) {
-#if defined(__SSE2__)
-  ForwardDctSse2(block, quantizationTable, dataUnit);
+void ForwardDct(const std::uint8_t* samples, std::size_t stride,
+                const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
+#if QUORVANTE_AVX_PATHS
+  static const auto transform = UseAvx() ? forward_dct_paths::Avx : forward_dct_paths::Sse2;
+  transform(samples, stride, quantizationTable, dataUnit);
 #else
-  ForwardDctScalar(block, quantizationTable, dataUnit);
+  forward_dct_paths::Sse2(samples, stride, quantizationTable, dataUnit);
 #endif
 }
 

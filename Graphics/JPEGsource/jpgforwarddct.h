@@ -2,11 +2,14 @@
 #ifndef QUORVANTE_JPGFORWARDDCT_H
 #define QUORVANTE_JPGFORWARDDCT_H
 
+#include <cstddef>
 #include <cstdint>
 
-#include "Graphics/JPEGsource/jpgquantizationtable.h"
+#include "Graphics/JPEGsource/jpegcpu.h"
 
 namespace Quorvante {
+
+class JpegQuantizationTable;
 
 // The constants of the factorised transform: cos(4 pi / 16), 0.5 / cos(2 pi / 16) and
 // 0.5 / cos(6 pi / 16) in double precision with pi = acos(-1) and correctly rounded cos. They
@@ -20,17 +23,29 @@ struct ForwardDctConstants {
 // 8 rows of 8 samples, row r and column c at position 8 * r + c.
 using SampleBlock = std::uint8_t[64];
 
-// Transforms block (level shift by 128 included) with a factorised DCT in double precision,
-// divides by the quantization values through quantizationTable.scaledReciprocals (prepared by
-// BuildScaledReciprocals) and rounds half away from zero. dataUnit receives the 64 coefficients
-// in natural order, index 8 * v + u for horizontal frequency u and vertical frequency v.
-void ForwardDct(const SampleBlock& block, const JpegQuantizationTable& quantizationTable,
-                std::int16_t* dataUnit);
+// Transforms the block whose 8 rows of 8 samples start stride bytes apart at samples (level
+// shift by 128 included) with a factorised DCT in double precision, divides by the
+// quantization values through quantizationTable's scaled reciprocals (prepared by
+// BuildScaledReciprocals) and rounds half away from zero. dataUnit receives the 64
+// coefficients in zigzag order: entry k is natural index ZigzagOrder[k], 8 * v + u for
+// horizontal frequency u and vertical frequency v.
+void ForwardDct(const std::uint8_t* samples, std::size_t stride,
+                const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
 
-// The same transform, the same bits, without vector instructions; ForwardDct uses it where
-// SSE2 is missing.
-void ForwardDctScalar(const SampleBlock& block, const JpegQuantizationTable& quantizationTable,
-                      std::int16_t* dataUnit);
+// Entry 0 (the DC coefficient) of ForwardDct's result alone, the same bits: the transform's DC
+// output is the exact sum of the level-shifted samples.
+std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
+                          const JpegQuantizationTable& quantizationTable);
+
+// The versions ForwardDct chooses from (UseAvx decides), for the tests that compare them.
+namespace forward_dct_paths {
+void Sse2(const std::uint8_t* samples, std::size_t stride,
+          const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
+#if QUORVANTE_AVX_PATHS
+void Avx(const std::uint8_t* samples, std::size_t stride,
+         const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
+#endif
+}  // namespace forward_dct_paths
 
 }  // namespace Quorvante
 

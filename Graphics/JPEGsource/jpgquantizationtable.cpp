@@ -196,6 +196,7 @@ const double JpegQuantizationTable::TransformScale[64] = {
 JpegQuantizationTable::JpegQuantizationTable() {
   for (auto& value : values) value = 0;
   for (auto& reciprocal : scaledReciprocals) reciprocal = 0.0;
+  for (auto& reciprocal : columnwiseReciprocals) reciprocal = 0.0;
 }
 
 std::uint32_t JpegQuantizationTable::SelectSet(std::uint32_t quality, std::uint32_t setCount) {
@@ -217,6 +218,7 @@ void JpegQuantizationTable::BuildScaledReciprocals() {
   // A zero value would make the transform convert an infinity to an integer.
   for (int i = 0; i < 64; ++i) QUORVANTE_ASSERT(values[i] != 0, "jpeg\\jpgquantizationtable");
   for (int i = 0; i < 64; ++i) scaledReciprocals[i] = TransformScale[i] / values[i];
+  for (int i = 0; i < 64; ++i) columnwiseReciprocals[i % 8 * 8 + i / 8] = scaledReciprocals[i];
 }
 
 void JpegQuantizationTable::WriteValues(OutputByteStream& stream) const {

@@ -28,8 +28,8 @@ class JpegQuantizationTable {
   void LoadLuminanceValues(std::uint32_t quality);
   void LoadChrominanceValues(std::uint32_t quality);
 
-  // Fills scaledReciprocals from values; called for each used table at the start of a write.
-  // A table with a zero value (one never loaded) throws AssertionFailure.
+  // Fills scaledReciprocals and columnwiseReciprocals from values; called for each used table at
+  // the start of a write. A table with a zero value (one never loaded) throws AssertionFailure.
   void BuildScaledReciprocals();
 
   // Writes the 64 values in zigzag order, one byte each (the low 8 bits; every stored value
@@ -41,8 +41,9 @@ class JpegQuantizationTable {
   static const double TransformScale[64];
 
   std::uint16_t values[64];
-  double scaledReciprocals[64];  // valid only during a write that uses the table
-  bool used = false;             // the frame being written uses the table
+  double scaledReciprocals[64];      // valid only during a write that uses the table
+  double columnwiseReciprocals[64];  // the same, index 8 * u + v for natural index 8 * v + u
+  bool used = false;                 // the frame being written uses the table
 };
 
 }  // namespace Quorvante

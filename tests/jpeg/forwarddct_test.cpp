@@ -8,9 +8,21 @@
 
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/JPEGsource/jpgquantizationtable.h"
+#include "Graphics/JPEGsource/jpgzigzag.h"
 
 namespace Quorvante {
 namespace {
+
+using DctPath = void (*)(const std::uint8_t*, std::size_t, const JpegQuantizationTable&,
+                         std::int16_t*);
+
+// The transform's coefficients back in natural order (the encoder keeps them in zigzag order).
+void NaturalDct(const SampleBlock& block, const JpegQuantizationTable& table, std::int16_t* out,
+                DctPath path = ForwardDct) {
+  std::int16_t zigzag[64];
+  path(block, 8, table, zigzag);
+  for (int k = 0; k < 64; ++k) out[ZigzagOrder[k]] = zigzag[k];
+}
 
 JpegQuantizationTable UniformTable(std::uint16_t dc, std::uint16_t ac) {
   JpegQuantizationTable table;
@@ -27,7 +39,7 @@ std::vector<std::int16_t> Transform(const std::function<int(int, int)>& sample,
     for (int c = 0; c < 8; ++c) block[8 * r + c] = static_cast<std::uint8_t>(sample(r, c));
   }
   std::vector<std::int16_t> dataUnit(64, 0x5555);
-  ForwardDct(block, table, dataUnit.data());
+  NaturalDct(block, table, dataUnit.data());
   return dataUnit;
 }
 
@@ -133,6 +145,12 @@ TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
   tables[1].LoadChrominanceValues(100);
   tables[2].LoadLuminanceValues(20);
   for (auto& table : tables) table.BuildScaledReciprocals();
+  // Every version this build and processor can run, and the one the encoder picks.
+  std::vector<std::pair<const char*, DctPath>> paths = {{"chosen", ForwardDct},
+                                                        {"SSE2", forward_dct_paths::Sse2}};
+#if QUORVANTE_AVX_PATHS
+  if (UseAvx()) paths.push_back({"AVX", forward_dct_paths::Avx});
+#endif
   for (int n = 0; n < 30000; ++n) {
     SampleBlock block;
     for (int i = 0; i < 64; ++i) {
@@ -142,14 +160,38 @@ TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
                                                         : (i * 4 + noise % 5) % 256);
     }
     const JpegQuantizationTable& table = tables[n % 3];
-    std::int16_t expected[64], actual[64], scalar[64];
+    std::int16_t expected[64];
     PlainForwardDct(block, table.scaledReciprocals, expected);
-    ForwardDct(block, table, actual);
-    ForwardDctScalar(block, table, scalar);
-    for (int i = 0; i < 64; ++i) {
-      ASSERT_EQ(actual[i], expected[i]) << "block " << n << " index " << i;
-      ASSERT_EQ(scalar[i], expected[i]) << "block " << n << " index " << i;
+    for (const auto& [name, path] : paths) {
+      std::int16_t actual[64];
+      NaturalDct(block, table, actual, path);
+      for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(actual[i], expected[i]) << name << " block " << n << " index " << i;
+      }
     }
+  }
+}
+
+// The DC coefficient alone, for passes that read nothing else, is the transform's own.
+TEST(ForwardDct, DcAloneGivesTheBitsOfTheTransform) {
+  std::mt19937 random(4);
+  JpegQuantizationTable tables[3];
+  tables[0].LoadLuminanceValues(75);
+  tables[1].LoadChrominanceValues(100);
+  tables[2].LoadLuminanceValues(3);
+  for (auto& table : tables) table.BuildScaledReciprocals();
+  for (int n = 0; n < 20000; ++n) {
+    SampleBlock block;
+    const int base = static_cast<int>(random() % 256);
+    for (auto& sample : block) {
+      // Flat blocks near every level, where the quotient often ends in a half, and noise.
+      sample = static_cast<std::uint8_t>(n % 2 == 0 ? base : random() % 256);
+    }
+    block[n % 64] = static_cast<std::uint8_t>(random() % 256);
+    const JpegQuantizationTable& table = tables[n % 3];
+    std::int16_t unit[64];
+    ForwardDct(block, 8, table, unit);
+    ASSERT_EQ(ForwardDctDc(block, 8, table), unit[0]) << "block " << n;
   }
 }
 
@@ -193,7 +235,7 @@ TEST(ForwardDct, AgreesWithTheDefinitionOverManyBlocks) {
                                          : n % 3 == 1 ? quality100
                                                       : quality10;
     std::int16_t out[64];
-    ForwardDct(block, table, out);
+    NaturalDct(block, table, out);
     for (int i = 0; i < 64; ++i) {
       const long double quotient = ReferenceQuotient(block, i % 8, i / 8, table.values[i]);
       const long double magnitude = std::fabs(quotient);

@@ -13,7 +13,11 @@
 namespace rasqet::test {
 namespace {
 
+using Quorvante::AcBand;
+using Quorvante::AcFirstBlockCoder;
+using Quorvante::AcRefineBlockCoder;
 using Quorvante::JpegEncoderComponent;
+using Quorvante::ScanComponent;
 
 // A symbol as a handler receives it: symbol (-1 for raw bits; DC sizes as symbols), the
 // appended bits cut to their count, and the count.
@@ -35,10 +39,10 @@ struct Recorder {
     return count == 0 ? 0
                       : static_cast<int>(static_cast<std::uint32_t>(bits) & ((1u << count) - 1));
   }
-  void Dc(JpegEncoderComponent&, std::uint32_t size, std::int32_t bits) {
+  void Dc(ScanComponent&, std::uint32_t size, std::int32_t bits) {
     symbols.push_back({static_cast<int>(size), Cut(bits, size), static_cast<int>(size)});
   }
-  void Ac(JpegEncoderComponent&, std::int32_t symbol, std::int32_t bits, std::uint32_t count) {
+  void Ac(ScanComponent&, std::int32_t symbol, std::int32_t bits, std::uint32_t count) {
     symbols.push_back({symbol, Cut(bits, count), static_cast<int>(count)});
   }
 };
@@ -46,14 +50,15 @@ struct Recorder {
 // A component with one row of data units; coefficients are given by zigzag index.
 struct Units {
   JpegEncoderComponent component;
+  ScanComponent scan;
   explicit Units(std::uint32_t count) {
     component.AllocateDataUnits(1, count);
     for (std::uint32_t i = 0; i < count; ++i) {
       std::fill(component.DataUnit(0, i), component.DataUnit(0, i) + 64, std::int16_t{0});
     }
     component.SetScanSize(1, count);
-    component.ResetDcPrediction();
-    component.ResetEobRun();
+    scan.component = &component;
+    scan.identifier = 1;
   }
   void Set(std::uint32_t unit, std::uint32_t k, std::int16_t value) {
     component.DataUnit(0, unit)[k] = value;
@@ -80,7 +85,7 @@ TEST_P(SequentialBlockTest, RunsAndSizes) {
   Units units(1);
   for (const auto& [k, value] : c.coefficients) units.Set(0, k, value);
   Recorder recorder;
-  units.component.EncodeSequentialBlock(0, 0, recorder);
+  Quorvante::SequentialBlockCoder{}.Code(units.scan, 0, 0, recorder);
   ASSERT_FALSE(recorder.symbols.empty());
   const std::vector<Symbol> ac(recorder.symbols.begin() + 1, recorder.symbols.end());
   EXPECT_EQ(ac, c.acSymbols);
@@ -109,7 +114,8 @@ TEST(SequentialBlock, DcDifferencesFromThePredecessor) {
   const std::int16_t dc[] = {1, 0, 3, 0, -4, -4};
   for (std::uint32_t i = 0; i < 6; ++i) units.Set(i, 0, dc[i]);
   Recorder recorder;
-  for (std::uint32_t i = 0; i < 6; ++i) units.component.EncodeSequentialBlock(0, i, recorder);
+  Quorvante::SequentialBlockCoder coder;
+  for (std::uint32_t i = 0; i < 6; ++i) coder.Code(units.scan, 0, i, recorder);
   std::vector<Symbol> dcSymbols;
   for (std::size_t i = 0; i < recorder.symbols.size(); i += 2) {
     dcSymbols.push_back(recorder.symbols[i]);
@@ -125,18 +131,17 @@ TEST(DcPasses, FirstPassShiftsArithmeticallyAndRefinementSendsTheNextBit) {
   units.Set(0, 0, -3);
   units.Set(1, 0, 3);
   Recorder recorder;
-  units.component.EncodeDcFirstBlock(0, 0, recorder, 1);  // -3 >> 1 = -2
-  units.component.EncodeDcFirstBlock(0, 1, recorder, 1);  // 3 >> 1 = 1, difference 3
+  Quorvante::DcFirstBlockCoder first{1};
+  first.Code(units.scan, 0, 0, recorder);  // -3 >> 1 = -2
+  first.Code(units.scan, 0, 1, recorder);  // 3 >> 1 = 1, difference 3
   EXPECT_EQ(recorder.symbols, (std::vector<Symbol>{{2, 0b01, 2}, {2, 0b11, 2}}));
 
-  Quorvante::MemoryOutputStream stream;
-  units.component.SetOutputStream(&stream);
-  stream.EnterBitMode(8);
-  units.component.EncodeDcRefineBlock(0, 0, 0);
-  units.component.EncodeDcRefineBlock(0, 1, 0);
-  units.component.EncodeDcRefineBlock(0, 0, 1);  // -3 >> 1 = -2
-  stream.ExitBitMode();
-  EXPECT_EQ(stream.Bytes(), (std::vector<std::uint8_t>{0xC0}));  // bits 1, 1, 0
+  Recorder refinement;
+  Quorvante::DcRefineBlockCoder{0}.Code(units.scan, 0, 0, refinement);
+  Quorvante::DcRefineBlockCoder{0}.Code(units.scan, 0, 1, refinement);
+  Quorvante::DcRefineBlockCoder{1}.Code(units.scan, 0, 0, refinement);  // -3 >> 1 = -2
+  EXPECT_EQ(refinement.symbols,
+            (std::vector<Symbol>{{-1, 1, 1}, {-1, 1, 1}, {-1, 0, 1}}));  // raw bits 1, 1, 0
 }
 
 TEST(AcFirstPass, PointTransformTruncatesTowardZero) {
@@ -144,57 +149,62 @@ TEST(AcFirstPass, PointTransformTruncatesTowardZero) {
   units.Set(0, 1, 3);
   units.Set(0, 2, -3);
   units.Set(0, 3, 1);
+  AcFirstBlockCoder coder(AcBand{1, 3, 1});
   Recorder recorder;
-  units.component.EncodeAcFirstBlock(0, 0, recorder, 1, 3, 1);
+  coder.Code(units.scan, 0, 0, recorder);
   EXPECT_EQ(recorder.symbols, (std::vector<Symbol>{{0x01, 1, 1}, {0x01, 0, 1}}));
-  EXPECT_EQ(units.component.EobRun(), 1u);  // the band ended in a zero
+  EXPECT_EQ(coder.EobRun(), 1u);  // the band ended in a zero
 }
 
 TEST(AcFirstPass, BandEndingOnACoefficientAddsNoRun) {
   Units units(1);
   units.Set(0, 5, 2);
+  AcFirstBlockCoder coder(AcBand{1, 5, 0});
   Recorder recorder;
-  units.component.EncodeAcFirstBlock(0, 0, recorder, 1, 5, 0);
+  coder.Code(units.scan, 0, 0, recorder);
   EXPECT_EQ(recorder.symbols, (std::vector<Symbol>{{0x42, 0b10, 2}}));
-  EXPECT_EQ(units.component.EobRun(), 0u);
+  EXPECT_EQ(coder.EobRun(), 0u);
 }
 
 TEST(AcFirstPass, RunClosesBeforeTheNextCoefficient) {
   Units units(6);
   units.Set(5, 20, -2);
+  AcFirstBlockCoder coder(AcBand{1, 63, 0});
   Recorder recorder;
   for (std::uint32_t i = 0; i < 6; ++i) {
-    units.component.EncodeAcFirstBlock(0, i, recorder, 1, 63, 0);
+    coder.Code(units.scan, 0, i, recorder);
   }
   EXPECT_EQ(recorder.symbols, (std::vector<Symbol>{{0x20, 0b01, 2}, kZrl, {0x32, 0b01, 2}}));
   Recorder closing;
-  units.component.FlushEobRun(closing);
+  coder.CloseRun(units.scan, closing);
   EXPECT_EQ(closing.symbols, (std::vector<Symbol>{kEob}));  // a run of one: 0x00, no bits
 }
 
 TEST(AcFirstPass, LongestRunClosesAtOnce) {
   Units units(32768);
+  AcFirstBlockCoder coder(AcBand{1, 63, 0});
   Recorder recorder;
   for (std::uint32_t i = 0; i < 32768; ++i) {
-    units.component.EncodeAcFirstBlock(0, i, recorder, 1, 63, 0);
+    coder.Code(units.scan, 0, i, recorder);
     if (i == 32765) {
       EXPECT_TRUE(recorder.symbols.empty());
     }
   }
   EXPECT_EQ(recorder.symbols, (std::vector<Symbol>{{0xE0, 0x3FFF, 14}}));
-  EXPECT_EQ(units.component.EobRun(), 1u);
+  EXPECT_EQ(coder.EobRun(), 1u);
 }
 
 TEST(AcRefinePass, NewCoefficientThenOwedCorrectionBits) {
   Units units(1);
   units.Set(0, 2, 3);  // already significant
   units.Set(0, 4, 1);  // newly significant
+  AcRefineBlockCoder coder(AcBand{1, 5, 0});
   Recorder recorder;
-  units.component.EncodeAcRefineBlock(0, 0, recorder, 1, 5, 0);
+  coder.Code(units.scan, 0, 0, recorder);
   EXPECT_EQ(recorder.symbols, (std::vector<Symbol>{{0x21, 1, 1}, {-1, 1, 1}}));
-  EXPECT_EQ(units.component.EobRun(), 1u);  // the zero at index 5 opens a run
+  EXPECT_EQ(coder.EobRun(), 1u);  // the zero at index 5 opens a run
   Recorder closing;
-  units.component.FlushRefineEobRun(closing, 1, 5, 0);
+  coder.CloseRun(units.scan, closing);
   EXPECT_EQ(closing.symbols, (std::vector<Symbol>{kEob}));  // nothing owed after index 5
 }
 
@@ -204,11 +214,12 @@ TEST(AcRefinePass, CorrectionBitsWaitForTheRunToClose) {
   units.Set(0, 3, -3);
   units.Set(1, 2, 5);
   units.Set(2, 7, -1);  // newly significant: closes the run of units 0 and 1
+  AcRefineBlockCoder coder(AcBand{1, 63, 0});
   Recorder recorder;
-  units.component.EncodeAcRefineBlock(0, 0, recorder, 1, 63, 0);
-  units.component.EncodeAcRefineBlock(0, 1, recorder, 1, 63, 0);
+  coder.Code(units.scan, 0, 0, recorder);
+  coder.Code(units.scan, 0, 1, recorder);
   EXPECT_TRUE(recorder.symbols.empty());
-  units.component.EncodeAcRefineBlock(0, 2, recorder, 1, 63, 0);
+  coder.Code(units.scan, 0, 2, recorder);
   EXPECT_EQ(
       recorder.symbols,
       (std::vector<Symbol>{{0x10, 0b0, 1}, {-1, 0, 1}, {-1, 1, 1}, {-1, 1, 1}, {0x61, 0, 1}}));
@@ -219,10 +230,11 @@ TEST(AcRefinePass, ZeroRunSymbolCarriesTheBitsItPasses) {
   units.Set(0, 11, 2);  // significant among the first sixteen zeros
   units.Set(0, 18, 3);  // significant after them
   units.Set(0, 20, 1);  // newly significant
+  AcRefineBlockCoder coder(AcBand{1, 63, 0});
   Recorder recorder;
-  units.component.EncodeAcRefineBlock(0, 0, recorder, 1, 63, 0);
+  coder.Code(units.scan, 0, 0, recorder);
   EXPECT_EQ(recorder.symbols, (std::vector<Symbol>{kZrl, {-1, 0, 1}, {0x11, 1, 1}, {-1, 1, 1}}));
-  EXPECT_EQ(units.component.EobRun(), 1u);
+  EXPECT_EQ(coder.EobRun(), 1u);
 }
 
 TEST(AcRefinePass, OwedBitsOfARunStartWhereTheFirstUnitLeftOff) {
@@ -230,10 +242,11 @@ TEST(AcRefinePass, OwedBitsOfARunStartWhereTheFirstUnitLeftOff) {
   units.Set(0, 2, 1);   // newly significant, then index 3 is owed
   units.Set(0, 3, -2);  // its bit belongs to the run
   units.Set(1, 1, 7);
+  AcRefineBlockCoder coder(AcBand{1, 3, 0});
   Recorder recorder;
-  units.component.EncodeAcRefineBlock(0, 0, recorder, 1, 3, 0);
-  units.component.EncodeAcRefineBlock(0, 1, recorder, 1, 3, 0);
-  units.component.FlushRefineEobRun(recorder, 1, 3, 0);
+  coder.Code(units.scan, 0, 0, recorder);
+  coder.Code(units.scan, 0, 1, recorder);
+  coder.CloseRun(units.scan, recorder);
   EXPECT_EQ(recorder.symbols,
             (std::vector<Symbol>{{0x11, 1, 1}, {0x10, 0, 1}, {-1, 0, 1}, {-1, 1, 1}}));
 }
@@ -242,10 +255,11 @@ TEST(AcRefinePass, PointTransformOfRefinedValues) {
   Units units(1);
   units.Set(0, 1, -6);  // -3 at Al 1: already significant, correction bit 1
   units.Set(0, 2, 3);   // 1 at Al 1: newly significant
+  AcRefineBlockCoder coder(AcBand{1, 2, 1});
   Recorder recorder;
-  units.component.EncodeAcRefineBlock(0, 0, recorder, 1, 2, 1);
+  coder.Code(units.scan, 0, 0, recorder);
   EXPECT_EQ(recorder.symbols, (std::vector<Symbol>{{0x01, 1, 1}, {-1, 1, 1}}));
-  EXPECT_EQ(units.component.EobRun(), 0u);
+  EXPECT_EQ(coder.EobRun(), 0u);
 }
 
 }  // namespace
@@ -254,29 +268,62 @@ TEST(AcRefinePass, PointTransformOfRefinedValues) {
 namespace rasqet::test {
 namespace {
 
-// Gathered bits reach the stream exactly as one call per code would have written them,
-// stuffing after 0xFF included.
-TEST(BitGatherer, WritesTheSameBitsAsSingleCalls) {
-  Quorvante::MemoryOutputStream direct(64), gathered(64);
-  direct.EnterBitMode(8);
-  gathered.EnterBitMode(8);
-  Quorvante::BitGatherer gatherer;
-  std::uint32_t state = 12345;
-  for (int i = 0; i < 5000; ++i) {
-    state = state * 1103515245u + 12345u;
-    const std::uint32_t count = 1 + (state >> 8) % 16;
-    // Mostly ones, so that many completed bytes are 0xFF.
-    const std::uint32_t value =
-        ((state >> 12) | ((state & 3) ? 0xFFFFu : 0u)) & ((1u << count) - 1);
-    direct.OutputBits(static_cast<std::int32_t>(value), count);
-    gatherer.Put(gathered, value, count);
-    if (state % 7 == 0) gatherer.Drain(gathered);
+// The accumulating writer leaves the stream exactly as one OutputBits call per piece would,
+// stuffing after 0xFF and the points where a small buffer is flushed included, whether it
+// gives the stream back between pieces or not.
+TEST(BitWriter, WritesTheSameBitsAsSingleCalls) {
+  for (const std::int32_t bufferSize : {2, 9, 64, 4096}) {
+    Quorvante::MemoryOutputStream direct(bufferSize), accumulated(bufferSize);
+    direct.EnterBitMode(8);
+    accumulated.EnterBitMode(8);
+    Quorvante::JpegOutputStream::BitWriter writer(accumulated);
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+      state = state * 1103515245u + 12345u;
+      const std::uint32_t count = 1 + (state >> 8) % 16;
+      // Mostly ones at first, so that many completed bytes are 0xFF; then mostly mixed
+      // words, which take the fast path.
+      const std::uint32_t ones = (i < 10000 && (state & 3) != 0) ? 0xFFFFu : 0u;
+      const std::uint32_t value = ((state >> 12) | ones) & ((1u << count) - 1);
+      direct.OutputBits(static_cast<std::int32_t>(value), count);
+      writer.Put(value, count);
+      if (state % 7 == 0) {
+        writer.Store();
+        ASSERT_EQ(accumulated.Bytes(), direct.Bytes()) << bufferSize << " piece " << i;
+        ASSERT_EQ(accumulated.BitPosition(), direct.BitPosition());
+        ASSERT_EQ(accumulated.PendingByte(), direct.PendingByte());
+        ASSERT_EQ(accumulated.FlushCount(), direct.FlushCount());
+        writer.Load();
+      }
+    }
+    writer.Store();
+    direct.ExitBitMode();
+    accumulated.ExitBitMode();
+    EXPECT_EQ(accumulated.Bytes(), direct.Bytes()) << bufferSize;
+    EXPECT_EQ(accumulated.FlushCount(), direct.FlushCount()) << bufferSize;
+    EXPECT_GT(direct.Bytes().size(), 20000u);
   }
-  gatherer.Drain(gathered);
+}
+
+// Pieces of up to 32 bits: a code and its appended bits in one call.
+TEST(BitWriter, LongPiecesSplitAcrossWords) {
+  Quorvante::MemoryOutputStream direct, accumulated;
+  direct.EnterBitMode(8);
+  accumulated.EnterBitMode(8);
+  Quorvante::JpegOutputStream::BitWriter writer(accumulated);
+  std::uint32_t state = 99;
+  for (int i = 0; i < 3000; ++i) {
+    state = state * 1103515245u + 12345u;
+    const std::uint32_t count = 17 + state % 16;
+    const std::uint32_t value = (state ^ (state << 7)) & ((count == 32 ? 0u : 1u << count) - 1);
+    direct.OutputBits(static_cast<std::int32_t>(value >> 16), count - 16);
+    direct.OutputBits(static_cast<std::int32_t>(value & 0xFFFF), 16);
+    writer.Put(value, count);
+  }
+  writer.Store();
   direct.ExitBitMode();
-  gathered.ExitBitMode();
-  EXPECT_EQ(gathered.Bytes(), direct.Bytes());
-  EXPECT_GT(direct.Bytes().size(), 5000u);
+  accumulated.ExitBitMode();
+  EXPECT_EQ(accumulated.Bytes(), direct.Bytes());
 }
 
 }  // namespace

@@ -155,11 +155,9 @@ TEST(ColourConversion, GrayscalePadsWithMidGrey) {
   Quorvante::SampleBlock block;
   for (auto& s : block) s = 128;
   block[0] = Quorvante::RgbToY(200, 10, 90);
-  std::int16_t natural[64];
-  Quorvante::ForwardDct(block, k.tables[0], natural);
-  for (int i = 0; i < 64; ++i) {
-    EXPECT_EQ(k.c[0].DataUnit(0, 0)[i], natural[Quorvante::ZigzagOrder[i]]) << i;
-  }
+  std::int16_t unit[64];
+  Quorvante::ForwardDct(block, 8, k.tables[0], unit);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(k.c[0].DataUnit(0, 0)[i], unit[i]) << i;
 }
 
 }  // namespace

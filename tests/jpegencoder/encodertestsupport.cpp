@@ -6,6 +6,7 @@
 
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/JPEGsource/jpgquantizationtable.h"
+#include "Graphics/JPEGsource/jpgzigzag.h"
 #include "Graphics/memoryoutputstream.h"
 
 namespace rasqet::test {
@@ -184,8 +185,10 @@ ExpectedComponent ExpectedDataUnits(const RasterImage& image, std::uint32_t qual
       for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) block[8 * r + c] = sampleAt(8 * column + c, 8 * row + r);
       }
-      std::array<std::int16_t, 64> unit;
-      Quorvante::ForwardDct(block, table, unit.data());
+      std::int16_t zigzag[64];
+      Quorvante::ForwardDct(block, 8, table, zigzag);
+      std::array<std::int16_t, 64> unit;  // natural order
+      for (int k = 0; k < 64; ++k) unit[Quorvante::ZigzagOrder[k]] = zigzag[k];
       expected.blocks.push_back(unit);
     }
   }

@@ -1,9 +1,12 @@
 // Progress reports: pass numbering per mode and the percentages within each pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Graphics/JPEGsource/jpegencoder.h"
+#include "Graphics/graphicsexceptions.h"
+#include "Graphics/memoryoutputstream.h"
 #include "encodertestsupport.h"
 
 namespace rasqet::test {
@@ -111,6 +114,77 @@ TEST(Progress, GrayscaleProgressiveCountsOnlyLuminanceEntries) {
   const Log log = Record(encoder, 16, 16);
   EXPECT_EQ(log.reports.front().count, 5u);
   EXPECT_EQ(log.PassNumbers(), (Percents{1, 2, 3, 4, 5}));
+}
+
+// A file of one scan of all components is coded MCU row by MCU row, but reports what a
+// whole-image conversion does: the conversion per image row, the transform of each component
+// per row of data units, then the scan's two halves per MCU row.
+TEST(Progress, ColourSequentialOneScan) {
+  JpegEncoder encoder;
+  encoder.SetComponentSampling(1, 2, 2);
+  const Log log = Record(encoder, 20, 40);  // 40 image rows; 3 MCU rows of 16
+  EXPECT_EQ(log.PassNumbers(), (Percents{1, 2, 3, 4, 5}));
+  Percents rows;
+  for (std::uint32_t k = 1; k <= 40; ++k) rows.push_back(640 * k >> 8);  // 25600 / 40 a step
+  rows.push_back(100);
+  EXPECT_EQ(log.Pass(1), rows);
+  EXPECT_EQ(log.Pass(2), (Percents{16, 33, 49, 66, 83, 99, 100}));  // 6 rows of data units
+  EXPECT_EQ(log.Pass(3), (Percents{33, 66, 99, 100}));
+  EXPECT_EQ(log.Pass(4), (Percents{33, 66, 99, 100}));
+  EXPECT_EQ(log.Pass(5), (Percents{16, 33, 49, 50, 66, 83, 99, 100}));
+}
+
+// Cancelled at any report, the file holds what the encoder had written by then in the
+// whole-image order: the frame's segments (and the restart interval) only once the first
+// scan pass has started, its tables and header once its output half has. Both modes code
+// these files MCU row by MCU row.
+TEST(Progress, CancelAtEveryReportOfAFileCodedByMcuRows) {
+  const Quorvante::RasterImage picture = MakeTestPicture(24, 20);  // 3 MCU rows
+  for (const bool progressive : {false, true}) {
+    auto setUp = [progressive](JpegEncoder& encoder) {
+      encoder.SetProgressive(progressive);
+      encoder.SetRestartRows(1);  // used by the sequential file only
+    };
+    JpegEncoder counting;
+    setUp(counting);
+    const Log log = Record(counting, 24, 20);
+    const std::size_t firstOfScan = log.reports.size() - [&] {
+      std::size_t later = 0;
+      for (const Report& r : log.reports) later += r.pass >= 5 ? 1 : 0;
+      return later;
+    }();
+    const std::size_t firstOutput = firstOfScan + 3 + 1;  // 3 MCU rows and the half's end
+    struct Cancel {
+      std::size_t at;
+      std::size_t seen = 0;
+    };
+    for (std::size_t at = 0; at < log.reports.size(); ++at) {
+      JpegEncoder encoder;
+      setUp(encoder);
+      Cancel cancel{at};
+      encoder.SetProgressFunction(
+          [](Quorvante::ImageCoder&, std::uintptr_t data, std::uint32_t, std::uint32_t,
+             std::uint32_t, bool& stop) {
+            Cancel& c = *reinterpret_cast<Cancel*>(data);
+            stop = c.seen++ == c.at;
+          },
+          reinterpret_cast<std::uintptr_t>(&cancel));
+      Quorvante::MemoryOutputStream stream;
+      EXPECT_THROW(encoder.WriteImage(stream, picture), Quorvante::GraphicsAbort) << at;
+      std::vector<std::uint8_t> markers = MarkerSequence(SplitSegments(stream.Bytes()));
+      std::vector<std::uint8_t> expected = {0xD8, 0xE0, 0xFE};
+      if (at >= firstOfScan) {
+        const std::vector<std::uint8_t> frame = progressive
+                                                    ? std::vector<std::uint8_t>{0xC2, 0xDB}
+                                                    : std::vector<std::uint8_t>{0xC0, 0xDB, 0xDD};
+        expected.insert(expected.end(), frame.begin(), frame.end());
+      }
+      if (at >= firstOutput) expected.insert(expected.end(), {0xC4, 0xDA});
+      markers.resize(std::min(markers.size(), expected.size()));  // later segments may follow
+      EXPECT_EQ(markers, expected)
+          << (progressive ? "progressive" : "sequential") << ", cancelled at report " << at;
+    }
+  }
 }
 
 TEST(Progress, NoFunctionNoReports) {

@@ -1,0 +1,22 @@
+// The one place that decides which vector instructions the encoder uses beyond SSE2, which
+// every build has. x86-64 builds carry AVX versions of the transform and take them when the
+// processor and system support AVX, decided once per process; the results are the same bits
+// either way. 32-bit builds keep SSE2 alone: the 32-bit Windows compiler does not align the
+// stack for spilled 32-byte registers, so AVX code there could fault.
+#ifndef QUORVANTE_JPEGCPU_H
+#define QUORVANTE_JPEGCPU_H
+
+#if defined(__x86_64__) && !defined(_WIN32)
+#define QUORVANTE_AVX_PATHS 1
+#else
+#define QUORVANTE_AVX_PATHS 0
+#endif
+
+namespace Quorvante {
+
+// True when the build has the AVX paths and this processor can run them.
+bool UseAvx();
+
+}  // namespace Quorvante
+
+#endif
