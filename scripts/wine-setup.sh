@@ -40,6 +40,7 @@ if [[ ! -f $prefix/.rasqet-ready ]]; then
 fi
 
 if [[ ${1:-} == start ]]; then
-  wineserver -p
+  # A server of this prefix that runs already is kept (wineserver then exits with status 2).
+  wineserver -p 2>/dev/null || true
   wineboot >/dev/null 2>&1 </dev/null
 fi
