@@ -84,13 +84,21 @@ void JpegEncoderComponent::SetVerticalFrequency(std::uint32_t value) {
   verticalFrequency = value;
 }
 
-void JpegEncoderComponent::AllocateSamples(std::uint32_t imageWidth, std::uint32_t imageHeight,
-                                           std::uint32_t maxH, std::uint32_t maxV) {
+void JpegEncoderComponent::SetSizes(std::uint32_t imageWidth, std::uint32_t imageHeight,
+                                    std::uint32_t maxH, std::uint32_t maxV) {
   ReleaseDataUnits();
   sampleColumns = RoundUpToMcu(imageWidth, maxH);
   sampleRows = RoundUpToMcu(imageHeight, maxV);
   dataUnitRows = verticalFrequency * sampleRows / 8 / maxV;
   dataUnitColumns = horizontalFrequency * sampleColumns / 8 / maxH;
+  // The component's own size, rounded up to whole samples and then to whole blocks.
+  scanColumns = (imageWidth * horizontalFrequency + 8 * maxH - 1) / (8 * maxH);
+  scanRows = (imageHeight * verticalFrequency + 8 * maxV - 1) / (8 * maxV);
+}
+
+void JpegEncoderComponent::AllocateSamples(std::uint32_t imageWidth, std::uint32_t imageHeight,
+                                           std::uint32_t maxH, std::uint32_t maxV) {
+  SetSizes(imageWidth, imageHeight, maxH, maxV);
   // The plane goes at the end of a buffer large enough for either; data-unit row i then ends
   // no later than plane block row i + 1 begins.
   const std::size_t planeBytes = static_cast<std::size_t>(sampleRows) * sampleColumns;
@@ -100,9 +108,6 @@ void JpegEncoderComponent::AllocateSamples(std::uint32_t imageWidth, std::uint32
       (planeBytes > unitBytes ? planeBytes + 1 : unitBytes) & ~std::size_t{1};
   dataUnits.reset(new std::int16_t[bufferBytes / sizeof(std::int16_t)]);
   samples = reinterpret_cast<std::uint8_t*>(dataUnits.get()) + bufferBytes - planeBytes;
-  // The component's own size, rounded up to whole samples and then to whole blocks.
-  scanColumns = (imageWidth * horizontalFrequency + 8 * maxH - 1) / (8 * maxH);
-  scanRows = (imageHeight * verticalFrequency + 8 * maxV - 1) / (8 * maxV);
 }
 
 void JpegEncoderComponent::AllocateDataUnits(std::uint32_t rows, std::uint32_t columns) {
@@ -160,13 +165,7 @@ void JpegEncoderComponent::TransformUnitRow(const std::uint8_t* planeRow, std::u
 
 void JpegEncoderComponent::AllocateBand(std::uint32_t imageWidth, std::uint32_t imageHeight,
                                         std::uint32_t maxH, std::uint32_t maxV) {
-  ReleaseDataUnits();
-  sampleColumns = RoundUpToMcu(imageWidth, maxH);
-  sampleRows = RoundUpToMcu(imageHeight, maxV);
-  dataUnitRows = verticalFrequency * sampleRows / 8 / maxV;
-  dataUnitColumns = horizontalFrequency * sampleColumns / 8 / maxH;
-  scanColumns = (imageWidth * horizontalFrequency + 8 * maxH - 1) / (8 * maxH);
-  scanRows = (imageHeight * verticalFrequency + 8 * maxV - 1) / (8 * maxV);
+  SetSizes(imageWidth, imageHeight, maxH, maxV);
   dataUnits.reset(
       new std::int16_t[std::size_t{verticalFrequency} * dataUnitColumns * kDataUnitSize]);
   bandPlane.reset(new std::uint8_t[std::size_t{8} * maxV * sampleColumns]);

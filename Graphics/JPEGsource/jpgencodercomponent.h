@@ -90,6 +90,10 @@ class JpegEncoderComponent {
   }
 
  private:
+  // Releases the data units and sizes the plane, the data units and the scan for an image.
+  void SetSizes(std::uint32_t imageWidth, std::uint32_t imageHeight, std::uint32_t maxH,
+                std::uint32_t maxV);
+
   // Transforms the plane rows at planeRow into data-unit row row, averaging groups of
   // vRatio x hRatio samples.
   void TransformUnitRow(const std::uint8_t* planeRow, std::uint32_t row, std::uint32_t hRatio,
