@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Graphics/JPEGsource/jpegcolourconversion.h"
+#include "Graphics/JPEGsource/jpegprogressmeter.h"
+#include "Graphics/JPEGsource/jpegrowworkers.h"
 #include "Graphics/JPEGsource/jpegscanloops.h"
 #include "Graphics/JPEGsource/jpegscanplan.h"
 #include "Graphics/JPEGsource/jpegsegments.h"
@@ -51,6 +53,11 @@ void JpegEncoder::SetProgressive(bool flag) {
   if (flag == progressive) return;
   progressive = flag;
   ResetScanTable();
+}
+
+void JpegEncoder::SetThreads(std::uint32_t count) {
+  if (count > kMaxThreads) throw JpegError("Value Out of Range");
+  threadSetting = count;
 }
 
 void JpegEncoder::SetComment(const std::string& text) {
@@ -229,18 +236,36 @@ void JpegEncoder::SetUpProgress() {
 }
 
 void JpegEncoder::PrepareDataUnits(const RasterImage& image) {
+  const std::uint32_t threads = ThreadsFor(threadSetting);
   if (grayscale) {
     StartPass();
-    ConvertGrayscale(*this, image, components[1]);
+    ConvertGrayscale(*this, image, components[1], threads);
     return;
   }
   const auto maxH = static_cast<std::uint32_t>(maxHorizontalFrequency);
   const auto maxV = static_cast<std::uint32_t>(maxVerticalFrequency);
   StartPass();
-  ConvertColour(*this, image, maxH, maxV, components[1], components[2], components[3]);
-  for (std::uint32_t id = 1; id <= 3; ++id) {
+  ConvertColour(*this, image, maxH, maxV, components[1], components[2], components[3], threads);
+
+  // The components side by side. The caller reports the rows of a component it transforms
+  // itself as they are done, those of a component a worker transforms once it is done.
+  ProgressMeter* meter = nullptr;
+  std::uint32_t reportedRows = 0;
+  RowWorkers transforms(threads, 3, 3, [&](std::uint32_t i, std::uint32_t maker) {
+    components[i + 1].BuildDataUnits(maxH, maxV, [&, maker] {
+      if (maker != 0) return;
+      meter->Step();
+      ++reportedRows;
+    });
+  });
+  for (std::uint32_t i = 0; i < 3; ++i) {
     StartPass();
-    components[id].BuildDataUnits(*this, maxH, maxV);
+    ProgressMeter componentMeter(*this, components[i + 1].DataUnitRows());
+    meter = &componentMeter;
+    reportedRows = 0;
+    transforms.Take(i);
+    for (; reportedRows < components[i + 1].DataUnitRows(); ++reportedRows) componentMeter.Step();
+    componentMeter.Finish();
   }
 }
 
