@@ -60,6 +60,11 @@ void JpegEncoder::SetThreads(std::uint32_t count) {
   threadSetting = count;
 }
 
+std::uint32_t JpegEncoder::WritingThreads(const RasterImage& image) const {
+  return ThreadsFor(threadSetting, static_cast<std::uint64_t>(image.Width()) *
+                                       static_cast<std::uint64_t>(image.Height()));
+}
+
 void JpegEncoder::SetComment(const std::string& text) {
   if (text.size() > kMaxCommentLength) throw JpegError("Comment Too Long");
   comment = text;
@@ -236,7 +241,7 @@ void JpegEncoder::SetUpProgress() {
 }
 
 void JpegEncoder::PrepareDataUnits(const RasterImage& image) {
-  const std::uint32_t threads = ThreadsFor(threadSetting);
+  const std::uint32_t threads = WritingThreads(image);
   if (grayscale) {
     StartPass();
     ConvertGrayscale(*this, image, components[1], threads);

@@ -51,9 +51,10 @@ class JpegEncoder : public ImageEncoder {
   void SetComment(const std::string& text);
   const std::string& Comment() const { return comment; }
 
-  // Threads that convert and transform while the calling thread codes: 0 (the default) as
-  // many as the machine has cores, 1 the calling thread alone, at most kMaxThreads, else
-  // "Value Out of Range" and nothing changes. The bytes written do not depend on it.
+  // Threads that convert and transform while the calling thread codes: 0 (the default) one
+  // per core for pictures large enough to gain from them, 1 the calling thread alone, at
+  // most kMaxThreads, else "Value Out of Range" and nothing changes. The bytes written do
+  // not depend on it.
   static constexpr std::uint32_t kMaxThreads = 64;
   void SetThreads(std::uint32_t count);
   std::uint32_t Threads() const { return threadSetting; }
@@ -82,6 +83,8 @@ class JpegEncoder : public ImageEncoder {
 
  private:
   void ResetScanTable();
+  // The threads that write image (the one place that turns the setting into a count).
+  std::uint32_t WritingThreads(const RasterImage& image) const;
   // Everything that can refuse a write before a byte is written: the image size, the scan
   // plan with the sampling, the restart intervals. Sets the frame geometry and scanCount.
   void CheckSettings(const RasterImage& image);

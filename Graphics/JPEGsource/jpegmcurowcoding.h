@@ -39,7 +39,7 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
         maxH(static_cast<std::uint32_t>(owner.maxHorizontalFrequency)),
         maxV(static_cast<std::uint32_t>(owner.maxVerticalFrequency)),
         mcuRows(static_cast<std::uint32_t>(owner.mcuRows)),
-        threads(ThreadsFor(owner.threadSetting)),
+        threads(owner.WritingThreads(picture)),
         window(threads == 1 ? 1 : kRowsAheadPerThread * threads) {
     const auto width = static_cast<std::uint32_t>(image.Width());
     const auto height = static_cast<std::uint32_t>(image.Height());

@@ -5,10 +5,13 @@
 
 namespace Quorvante {
 
-std::uint32_t ThreadsFor(std::uint32_t setting) {
+std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels) {
+  constexpr std::uint64_t kPixelsPerThread = std::uint64_t{1} << 18;
   if (setting != 0) return setting;
-  const unsigned cores = std::thread::hardware_concurrency();  // 0 when unknown
-  return cores == 0 ? 1 : static_cast<std::uint32_t>(cores);
+  const std::uint64_t cores = std::thread::hardware_concurrency();  // 0 when unknown
+  const std::uint64_t worthWhile = pixels / kPixelsPerThread;
+  const std::uint64_t threads = cores < worthWhile ? cores : worthWhile;
+  return threads == 0 ? 1 : static_cast<std::uint32_t>(threads);
 }
 
 RowWorkers::RowWorkers(std::uint32_t threads, std::uint32_t rows, std::uint32_t window,

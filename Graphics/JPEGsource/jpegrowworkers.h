@@ -18,8 +18,10 @@
 
 namespace Quorvante {
 
-// The threads an encoder uses: setting itself, or for 0 as many as the machine has.
-std::uint32_t ThreadsFor(std::uint32_t setting);
+// The threads an encoder uses for an image of pixels pixels: setting itself, or for 0 one per
+// core, but no more than leave each thread a quarter megapixel (on smaller pictures starting
+// and waking workers costs more than they save).
+std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels);
 
 class RowWorkers {
  public:

@@ -2,9 +2,11 @@
 // worker's failure thrown to the caller, and no thread left when the caller leaves early.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "Graphics/JPEGsource/jpegrowworkers.h"
@@ -13,6 +15,16 @@ namespace rasqet::test {
 namespace {
 
 using Quorvante::RowWorkers;
+
+TEST(RowWorkers, ThreadsForASetting) {
+  EXPECT_EQ(Quorvante::ThreadsFor(1, 1u << 30), 1u);
+  EXPECT_EQ(Quorvante::ThreadsFor(3, 1), 3u);  // a count given is a count kept
+  // The default: one per core, none beside the caller for a small picture.
+  const std::uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+  EXPECT_EQ(Quorvante::ThreadsFor(0, 1u << 30), cores);
+  EXPECT_EQ(Quorvante::ThreadsFor(0, 640 * 480), 1u);
+  EXPECT_EQ(Quorvante::ThreadsFor(0, 1), 1u);
+}
 
 TEST(RowWorkers, MakesEveryRowOnceWithinTheWindow) {
   struct Case {
