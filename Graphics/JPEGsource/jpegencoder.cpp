@@ -252,13 +252,15 @@ void JpegEncoder::PrepareDataUnits(const RasterImage& image) {
   StartPass();
   ConvertColour(*this, image, maxH, maxV, components[1], components[2], components[3], threads);
 
-  // The components side by side. The caller reports the rows of a component it transforms
-  // itself as they are done, those of a component a worker transforms once it is done.
+  // The components side by side. The caller reports the rows of the component it takes as
+  // it transforms them itself, else all of them once a worker has.
   ProgressMeter* meter = nullptr;
+  std::uint32_t taking = 0;
   std::uint32_t reportedRows = 0;
   RowWorkers transforms(threads, 3, 3, [&](std::uint32_t i, std::uint32_t maker) {
-    components[i + 1].BuildDataUnits(maxH, maxV, [&, maker] {
-      if (maker != 0) return;
+    const bool reports = maker == 0 && i == taking;
+    components[i + 1].BuildDataUnits(maxH, maxV, [&, reports] {
+      if (!reports) return;
       meter->Step();
       ++reportedRows;
     });
@@ -267,6 +269,7 @@ void JpegEncoder::PrepareDataUnits(const RasterImage& image) {
     StartPass();
     ProgressMeter componentMeter(*this, components[i + 1].DataUnitRows());
     meter = &componentMeter;
+    taking = i;
     reportedRows = 0;
     transforms.Take(i);
     for (; reportedRows < components[i + 1].DataUnitRows(); ++reportedRows) componentMeter.Step();

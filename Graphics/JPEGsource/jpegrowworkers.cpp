@@ -39,17 +39,22 @@ RowWorkers::~RowWorkers() {
 
 void RowWorkers::Take(std::uint32_t row) {
   std::unique_lock<std::mutex> guard(lock);
-  if (failure != nullptr) std::rethrow_exception(failure);
   taken = row;
   if (!workers.empty()) startable.notify_all();  // the window moved on
-  if (nextRow == row) {
-    ++nextRow;
-    guard.unlock();
-    makeRow(row, 0);
-    return;
+  // While the row is not made, the caller makes the next row no one has started (this one
+  // first), so that it never waits while there is work it could do.
+  while (!done[row]) {
+    if (failure != nullptr) std::rethrow_exception(failure);
+    if (MayStart()) {
+      const std::uint32_t next = nextRow++;
+      guard.unlock();
+      makeRow(next, 0);
+      guard.lock();
+      done[next] = true;
+    } else {
+      made.wait(guard);
+    }
   }
-  made.wait(guard, [&] { return done[row] || failure != nullptr; });
-  if (failure != nullptr) std::rethrow_exception(failure);
 }
 
 void RowWorkers::Work(std::uint32_t maker) {

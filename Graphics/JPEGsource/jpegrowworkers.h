@@ -1,10 +1,10 @@
 // Rows of a stage made on worker threads and taken in order by the calling thread, which
-// codes them and reports progress. The caller makes a row itself when no worker has started
-// it yet, so with one thread there are no workers and every row is made by the caller, just
-// before it is taken. Workers run at most a window of rows ahead of the row taken last, so a
-// stage that makes its rows into a ring of slots (row % window) never overwrites a row still
-// in use. The destructor stops the workers and joins them, also when the caller leaves by an
-// exception (a cancel), so no thread outlives the stage.
+// codes them and reports progress. While the row it takes is not made, the caller makes rows
+// no worker has started (that row first), so with one thread there are no workers and every
+// row is made by the caller, just before it is taken. Workers run at most a window of rows ahead of
+// the row taken last, so a stage that makes its rows into a ring of slots (row % window) never
+// overwrites a row still in use. The destructor stops the workers and joins them, also when the
+// caller leaves by an exception (a cancel), so no thread outlives the stage.
 #ifndef QUORVANTE_JPEGROWWORKERS_H
 #define QUORVANTE_JPEGROWWORKERS_H
 
@@ -26,7 +26,8 @@ std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels);
 class RowWorkers {
  public:
   // make(row, maker) makes one row; maker (0 for the caller, 1 to threads - 1 for the
-  // workers) tells apart the makers' own scratch memory.
+  // workers) tells apart the makers' own scratch memory. The caller may make a row ahead of
+  // the one it takes.
   using MakeRow = std::function<void(std::uint32_t row, std::uint32_t maker)>;
 
   RowWorkers(std::uint32_t threads, std::uint32_t rows, std::uint32_t window, MakeRow make);
