@@ -293,22 +293,13 @@ void JpegEncoder::WriteFrameSegments(JpegOutputStream& stream, std::uint8_t fram
 
 // Sequential: one scan of all three components, each sampled at a whole fraction of the
 // highest frequencies (so that every MCU row covers whole groups of samples). Progressive:
-// components sampled as the frame, the DC of all three first, no refinement passes (which
-// read data units of earlier rows again).
+// components sampled as the frame, the DC of all three first.
 bool JpegEncoder::CodesByMcuRows() const {
   if (grayscale || scanCount == 0 || (scans[0].componentMask & kScanMaskAll) != kScanMaskAll) {
     return false;
   }
   if (progressive) {
-    if (maxHorizontalFrequency != 1 || maxVerticalFrequency != 1 || scans[0].spectralEnd != 0) {
-      return false;
-    }
-    for (std::uint32_t i = 0; i < scanCount; ++i) {
-      if ((scans[i].componentMask & kScanMaskAll) != 0 && scans[i].successiveApproximation != 0) {
-        return false;
-      }
-    }
-    return true;
+    return maxHorizontalFrequency == 1 && maxVerticalFrequency == 1 && scans[0].spectralEnd == 0;
   }
   if (scanCount != 1) return false;
   for (std::uint32_t id = 1; id <= 3; ++id) {

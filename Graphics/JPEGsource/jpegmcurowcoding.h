@@ -1,8 +1,8 @@
 // Coding a file MCU row by MCU row, without holding the data units of the whole image: each
 // half of a pass converts and transforms the image rows it needs again, which costs less than
 // first touching the memory of every data unit. Used for a sequential file of one scan of all
-// three components, and for a progressive file without refinement passes whose components are
-// sampled as the frame and whose first scan is the DC of all three.
+// three components, and for a progressive file whose components are sampled as the frame and
+// whose first scan is the DC of all three.
 //
 // The rows are made by RowWorkers: with several threads, worker threads convert and transform
 // the rows ahead of the one coded, into a ring of bands, while the calling thread codes and
