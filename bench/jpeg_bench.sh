@@ -68,16 +68,19 @@ rows=(
   "progressive 1x1|--quality 75 --progressive|-quality 75 -sample 1x1 -scans $scans"
 )
 
-# timed KEY OUTPUT COMMAND...: one run; appends "wall cpu peak-KiB" to $dir/KEY.times.
+# timed KEY OUTPUT COMMAND...: one run; appends "wall cpu peak-KiB" to $dir/KEY.times. The
+# wall time is the shell's own, in milliseconds (time's is in hundredths of a second).
 timed() {
-  local key=$1 output=$2
+  local key=$1 output=$2 TIMEFORMAT=%3R
   shift 2
-  if ! "$time_tool" -f '%e %U %S %M' -o "$dir/time.txt" "$@" >"$output" 2>"$dir/stderr.txt"; then
+  if ! { time "$time_tool" -f '%U %S %M' -o "$dir/time.txt" "$@" >"$output" \
+    2>"$dir/stderr.txt"; } 2>"$dir/wall.txt"; then
     echo "jpeg_bench: failed: $*" >&2
     cat "$dir/stderr.txt" >&2
     exit 1
   fi
-  awk '{ printf "%s %.3f %d\n", $1, $2 + $3, $4 }' "$dir/time.txt" >>"$dir/$key.times"
+  awk -v wall="$(cat "$dir/wall.txt")" '{ printf "%s %.3f %d\n", wall, $1 + $2, $3 }' \
+    "$dir/time.txt" >>"$dir/$key.times"
 }
 
 # median KEY FIELD: the median of one field (1 wall, 2 cpu, 3 peak KiB) of KEY's runs.
