@@ -26,7 +26,7 @@ std::int32_t CheckedPixelCount(std::int32_t width, std::int32_t height) {
 }  // namespace
 
 RasterImage::RasterImage(std::int32_t width_, std::int32_t height_, Pixel fill) {
-  SetSize(width_, height_);
+  SetSizeUnfilled(width_, height_);
   std::fill(pixels, pixels + pixelCount, fill);
 }
 
@@ -59,11 +59,16 @@ RasterImage::~RasterImage() {
 }
 
 void RasterImage::SetSize(std::int32_t width_, std::int32_t height_) {
+  SetSizeUnfilled(width_, height_);
+  std::fill(pixels, pixels + pixelCount, Pixel{0});
+}
+
+void RasterImage::SetSizeUnfilled(std::int32_t width_, std::int32_t height_) {
   const std::int32_t count = CheckedPixelCount(width_, height_);
   delete[] pixels;
   pixels = nullptr;
   width = height = pixelCount = 0;
-  pixels = new Pixel[static_cast<std::size_t>(count)]();
+  pixels = new Pixel[static_cast<std::size_t>(count)];
   width = width_;
   height = height_;
   pixelCount = count;

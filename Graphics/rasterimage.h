@@ -27,6 +27,9 @@ class RasterImage {
   // Discards the content and allocates width x height zero pixels. Throws std::length_error
   // for a negative size or one whose byte count does not fit in memory addressing.
   void SetSize(std::int32_t width, std::int32_t height);
+  // As SetSize, but the pixels keep whatever the allocator gives, for a caller that sets
+  // every one of them next (a file reader) and may first advise the system on their memory.
+  void SetSizeUnfilled(std::int32_t width, std::int32_t height);
   // Frees the pixels; the image becomes 0 x 0.
   void Clear();
 

@@ -6,7 +6,9 @@
 //
 // Stages: "colour" the colour conversion (grayscale: conversion and transform together),
 // "dct" the averaging and transform of every component, "statistics" the counting half of
-// every scan pass (progress 0 to 50), "coding" the writing half (50 to 100).
+// every scan pass (progress 0 to 50), "coding" the writing half (50 to 100); "encode" the
+// processor time of the whole encode and "wall" its wall time. With several threads
+// (RASQET_THREADS) the stage times include the workers' time in the same interval.
 #include <time.h>
 
 #include <algorithm>
@@ -22,11 +24,15 @@
 
 namespace {
 
-// Processor time of the process in seconds.
-double ProcessSeconds() {
+double Seconds(clockid_t clock) {
   timespec now;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Processor time of the process (all its threads) in seconds.
+double ProcessSeconds() {
+  return Seconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // A stream that keeps only a count of the bytes, so the bench measures no disk.
@@ -91,6 +97,7 @@ int main(int argc, char** argv) {
   const Quorvante::RasterImage image = rasqet::ReadPnm(options.input);
 
   std::vector<double> samples[kStageCount + 1];
+  std::vector<double> wall;
   std::size_t bytes = 0;
   for (int run = 0; run < runs; ++run) {
     Quorvante::JpegEncoder encoder;
@@ -111,8 +118,10 @@ int main(int argc, char** argv) {
     }
     Timing timing;
     timing.preparationPasses = options.grayscale ? 1 : 4;
+    encoder.SetThreads(options.threads);
     encoder.SetProgressFunction(Record, reinterpret_cast<std::uintptr_t>(&timing));
     DiscardingStream stream;
+    const double wallStart = Seconds(CLOCK_MONOTONIC);
     const double start = ProcessSeconds();
     timing.since = start;
     encoder.WriteImage(stream, image);
@@ -121,6 +130,7 @@ int main(int argc, char** argv) {
     bytes = stream.bytes;
     for (int s = 0; s < kStageCount; ++s) samples[s].push_back(timing.seconds[s] * 1e3);
     samples[kStageCount].push_back((ProcessSeconds() - start) * 1e3);
+    wall.push_back((Seconds(CLOCK_MONOTONIC) - wallStart) * 1e3);
   }
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -128,6 +138,7 @@ int main(int argc, char** argv) {
   };
   for (int s = 0; s < kStageCount; ++s)
     std::printf("%s %.1f\n", kStageNames[s], median(samples[s]));
-  std::printf("encode %.1f\nbytes %zu\n", median(samples[kStageCount]), bytes);
+  std::printf("encode %.1f\nwall %.1f\nbytes %zu\n", median(samples[kStageCount]), median(wall),
+              bytes);
   return 0;
 }

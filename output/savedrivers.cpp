@@ -35,6 +35,8 @@ void SaveJpegFile(const Quorvante::RasterImage& image, const char* fileName) {
   encoder.SetQuality(static_cast<std::uint32_t>(exportOptions.jpegQuality));
   encoder.SetGrayscale((exportOptions.flags & kGreyscale) != 0);
   encoder.SetProgressive((exportOptions.flags & kProgressive) != 0);
+  // The encoder's default threads, one per core: its workers never call the host, and the
+  // progress function (the status line, Esc) runs on this thread as always.
   encoder.SetProgressFunction(JpegProgress, 0);
   _StatusMsg("Saving JPG file...");
   encoder.WriteImageFile(fileName, image);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "Graphics/JPEGsource/jpegencoder.h"
+
 namespace rasqet {
 
 const char kEncodeUsage[] =
@@ -26,7 +28,8 @@ const char kEncodeUsage[] =
     "  --png-level N         PNG compression level -1, 1..9 (default 9)\n"
     "  --progress            print progress reports to stderr\n"
     "  --                    the end of options: later words are files\n"
-    "An option of another format than OUTPUT's is an error.\n";
+    "An option of another format than OUTPUT's is an error.\n"
+    "RASQET_THREADS=N in the environment: JPEG on N threads (1: one; unset: one per core).\n";
 
 namespace {
 
@@ -121,8 +124,17 @@ std::string EncodeOptions::Given(const std::string& name) const {
   return found == given.end() ? name : found->second;
 }
 
+const char kThreadsVariable[] = "RASQET_THREADS";
+
+std::uint32_t ParseThreadsVariable(const char* value) {
+  if (value == nullptr) return 0;
+  return static_cast<std::uint32_t>(
+      ParseNumber(value, kThreadsVariable, 1, Quorvante::JpegEncoder::kMaxThreads));
+}
+
 EncodeOptions ParseEncodeOptions(const std::vector<std::string>& args) {
   EncodeOptions options;
+  options.threads = ParseThreadsVariable(std::getenv(kThreadsVariable));
   std::vector<std::string> files;
   // The formats each option given belongs to, checked once OUTPUT names the format.
   std::vector<std::pair<std::string, unsigned>> formatOptions;

@@ -49,6 +49,10 @@ struct EncodeOptions {
   // PNG
   std::int32_t pngLevel = 9;
 
+  // JPEG threads, from the environment variable RASQET_THREADS: 0 (unset) = as many as the
+  // machine has, else 1 to JpegEncoder::kMaxThreads.
+  std::uint32_t threads = 0;
+
   // Each format option given, under its long name, as it was written ("-q 0"), so that a
   // message can name it.
   std::map<std::string, std::string> given;
@@ -62,7 +66,12 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The command line, and the threads from the environment (a value that is not a whole number
+// from 1 to JpegEncoder::kMaxThreads is a UsageError).
 EncodeOptions ParseEncodeOptions(const std::vector<std::string>& args);
+// The threads variable's value (nullptr when unset) as a thread setting.
+std::uint32_t ParseThreadsVariable(const char* value);
+extern const char kThreadsVariable[];
 extern const char kEncodeUsage[];
 
 }  // namespace rasqet

@@ -57,6 +57,7 @@ void WriteJpeg(const EncodeOptions& options, const Quorvante::RasterImage& image
     }
   }
   Apply(options, "--comment", [&] { encoder.SetComment(options.comment); });
+  encoder.SetThreads(options.threads);  // checked when parsed
   if (options.progress) encoder.SetProgressFunction(PrintProgress, 0);
   encoder.WriteImageFile(options.output, image);
 }

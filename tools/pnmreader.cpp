@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tools/largepages.h"
+
 namespace rasqet {
 
 using Quorvante::Pixel;
@@ -97,13 +99,15 @@ void ConvertPixels(const std::uint8_t* from, Pixel* to, std::size_t count, bool 
   }
 }
 
+// A raster for the caller to set every pixel of.
 RasterImage SizedRaster(std::uint32_t width, std::uint32_t height) {
   RasterImage image;
   try {
-    image.SetSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    image.SetSizeUnfilled(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   } catch (const std::length_error&) {
     throw PnmError("image too large");
   }
+  PreferLargePages(image.Pixels(), std::size_t{width} * height * sizeof(Pixel));
   return image;
 }
 

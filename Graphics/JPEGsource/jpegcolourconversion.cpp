@@ -6,6 +6,7 @@
 
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegprogressmeter.h"
+#include "Graphics/JPEGsource/jpegrowworkers.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/rasterimage.h"
@@ -13,6 +14,9 @@
 namespace Quorvante {
 
 namespace {
+
+// Image rows a worker converts at a time: enough to make waking it up worth while.
+constexpr std::uint32_t kRowsPerBand = 16;
 
 // Eight pixels of one output at a time. The 16-bit products and their sums are exact in
 // 32 bits, and the two saturating packs clamp to 0..255 after the shift, so the samples are
@@ -90,13 +94,11 @@ void ConvertImageRow(const RasterImage& image, std::uint32_t row, std::size_t co
 }  // namespace
 
 void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::uint32_t rowCount,
-                       JpegEncoderComponent* y, JpegEncoderComponent* cb,
-                       JpegEncoderComponent* cr) {
+                       std::size_t columns, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr) {
   const std::uint32_t last = static_cast<std::uint32_t>(image.Height()) - 1;
-  auto rowOf = [](JpegEncoderComponent* c, std::uint32_t r) {
-    return c == nullptr ? nullptr : c->Samples() + std::size_t{r} * c->SampleColumns();
+  auto rowOf = [columns](std::uint8_t* plane, std::uint32_t r) {
+    return plane == nullptr ? nullptr : plane + r * columns;
   };
-  const std::size_t columns = (y != nullptr ? y : cb != nullptr ? cb : cr)->SampleColumns();
   for (std::uint32_t r = 0; r < rowCount; ++r) {
     // Rows below the image repeat its last row.
     const std::uint32_t row = firstRow + r < last ? firstRow + r : last;
@@ -106,7 +108,7 @@ void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::ui
 
 void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t maxH,
                    std::uint32_t maxV, JpegEncoderComponent& y, JpegEncoderComponent& cb,
-                   JpegEncoderComponent& cr) {
+                   JpegEncoderComponent& cr, std::uint32_t threads) {
   const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
   const std::uint32_t height = static_cast<std::uint32_t>(image.Height());
   ProgressMeter meter(encoder, height);
@@ -117,9 +119,16 @@ void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t
   const std::size_t columns = y.SampleColumns();
   const std::uint32_t rows = y.SampleRows();
 
+  // Bands of image rows, each reported row by row once converted.
+  const std::uint32_t bands = (height + kRowsPerBand - 1) / kRowsPerBand;
+  RowWorkers workers(threads, bands, bands, [&](std::uint32_t band, std::uint32_t) {
+    const std::uint32_t first = band * kRowsPerBand;
+    const std::uint32_t count = first + kRowsPerBand < height ? kRowsPerBand : height - first;
+    ConvertColourRows(image, first, count, columns, y.Samples() + first * columns,
+                      cb.Samples() + first * columns, cr.Samples() + first * columns);
+  });
   for (std::uint32_t row = 0; row < height; ++row) {
-    ConvertImageRow(image, row, columns, y.Samples() + row * columns, cb.Samples() + row * columns,
-                    cr.Samples() + row * columns);
+    if (row % kRowsPerBand == 0) workers.Take(row / kRowsPerBand);
     meter.Step();
   }
 
@@ -133,7 +142,8 @@ void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t
   meter.Finish();
 }
 
-void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncoderComponent& y) {
+void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncoderComponent& y,
+                      std::uint32_t threads) {
   const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
   const std::uint32_t height = static_cast<std::uint32_t>(image.Height());
   const std::uint32_t rows = (height + 7) / 8;
@@ -142,8 +152,8 @@ void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncode
   y.SetScanSize(rows, columns);
   ProgressMeter meter(encoder, rows);
 
-  SampleBlock block;
-  for (std::uint32_t i = 0; i < rows; ++i) {
+  RowWorkers workers(threads, rows, rows, [&](std::uint32_t i, std::uint32_t) {
+    SampleBlock block;
     for (std::uint32_t j = 0; j < columns; ++j) {
       for (std::uint32_t r = 0; r < 8; ++r) {
         const std::uint32_t imageRow = 8 * i + r;
@@ -165,6 +175,9 @@ void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncode
       }
       y.TransformBlock(block, 8, i, j);
     }
+  });
+  for (std::uint32_t i = 0; i < rows; ++i) {
+    workers.Take(i);
     meter.Step();
   }
   meter.Finish();

@@ -3,6 +3,7 @@
 #ifndef QUORVANTE_JPEGCOLOURCONVERSION_H
 #define QUORVANTE_JPEGCOLOURCONVERSION_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Quorvante {
@@ -32,19 +33,21 @@ constexpr std::uint8_t RgbToCr(std::uint8_t red, std::uint8_t green, std::uint8_
 }
 
 // Fills the sample planes of y, cb and cr (sized to whole MCUs of maxH x maxV) from the
-// image, padding right and bottom with copies of the last column and row.
+// image, padding right and bottom with copies of the last column and row; on threads threads,
+// reporting from the calling thread.
 void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t maxH,
                    std::uint32_t maxV, JpegEncoderComponent& y, JpegEncoderComponent& cb,
-                   JpegEncoderComponent& cr);
+                   JpegEncoderComponent& cr, std::uint32_t threads);
 
-// Converts rowCount image rows from firstRow on into the first rows of the sample planes of
-// those of y, cb and cr that are not null (sized by AllocateBand), padding as ConvertColour
-// does.
+// Converts rowCount image rows from firstRow on into the planes y, cb and cr that are not
+// null, rows of columns samples each, padding as ConvertColour does.
 void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::uint32_t rowCount,
-                       JpegEncoderComponent* y, JpegEncoderComponent* cb, JpegEncoderComponent* cr);
+                       std::size_t columns, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr);
 
-// Builds y's data units straight from the image's luminance, padding with the value 128.
-void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncoderComponent& y);
+// Builds y's data units straight from the image's luminance, padding with the value 128; on
+// threads threads, reporting from the calling thread.
+void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncoderComponent& y,
+                      std::uint32_t threads);
 
 }  // namespace Quorvante
 

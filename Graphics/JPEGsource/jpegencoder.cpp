@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Graphics/JPEGsource/jpegcolourconversion.h"
+#include "Graphics/JPEGsource/jpegprogressmeter.h"
+#include "Graphics/JPEGsource/jpegrowworkers.h"
 #include "Graphics/JPEGsource/jpegscanloops.h"
 #include "Graphics/JPEGsource/jpegscanplan.h"
 #include "Graphics/JPEGsource/jpegsegments.h"
@@ -51,6 +53,16 @@ void JpegEncoder::SetProgressive(bool flag) {
   if (flag == progressive) return;
   progressive = flag;
   ResetScanTable();
+}
+
+void JpegEncoder::SetThreads(std::uint32_t count) {
+  if (count > kMaxThreads) throw JpegError("Value Out of Range");
+  threadSetting = count;
+}
+
+std::uint32_t JpegEncoder::WritingThreads(const RasterImage& image) const {
+  return ThreadsFor(threadSetting, static_cast<std::uint64_t>(image.Width()) *
+                                       static_cast<std::uint64_t>(image.Height()));
 }
 
 void JpegEncoder::SetComment(const std::string& text) {
@@ -229,18 +241,39 @@ void JpegEncoder::SetUpProgress() {
 }
 
 void JpegEncoder::PrepareDataUnits(const RasterImage& image) {
+  const std::uint32_t threads = WritingThreads(image);
   if (grayscale) {
     StartPass();
-    ConvertGrayscale(*this, image, components[1]);
+    ConvertGrayscale(*this, image, components[1], threads);
     return;
   }
   const auto maxH = static_cast<std::uint32_t>(maxHorizontalFrequency);
   const auto maxV = static_cast<std::uint32_t>(maxVerticalFrequency);
   StartPass();
-  ConvertColour(*this, image, maxH, maxV, components[1], components[2], components[3]);
-  for (std::uint32_t id = 1; id <= 3; ++id) {
+  ConvertColour(*this, image, maxH, maxV, components[1], components[2], components[3], threads);
+
+  // The components side by side. The caller reports the rows of the component it takes as
+  // it transforms them itself, else all of them once a worker has.
+  ProgressMeter* meter = nullptr;
+  std::uint32_t taking = 0;
+  std::uint32_t reportedRows = 0;
+  RowWorkers transforms(threads, 3, 3, [&](std::uint32_t i, std::uint32_t maker) {
+    const bool reports = maker == 0 && i == taking;
+    components[i + 1].BuildDataUnits(maxH, maxV, [&, reports] {
+      if (!reports) return;
+      meter->Step();
+      ++reportedRows;
+    });
+  });
+  for (std::uint32_t i = 0; i < 3; ++i) {
     StartPass();
-    components[id].BuildDataUnits(*this, maxH, maxV);
+    ProgressMeter componentMeter(*this, components[i + 1].DataUnitRows());
+    meter = &componentMeter;
+    taking = i;
+    reportedRows = 0;
+    transforms.Take(i);
+    for (; reportedRows < components[i + 1].DataUnitRows(); ++reportedRows) componentMeter.Step();
+    componentMeter.Finish();
   }
 }
 
@@ -260,22 +293,13 @@ void JpegEncoder::WriteFrameSegments(JpegOutputStream& stream, std::uint8_t fram
 
 // Sequential: one scan of all three components, each sampled at a whole fraction of the
 // highest frequencies (so that every MCU row covers whole groups of samples). Progressive:
-// components sampled as the frame, the DC of all three first, no refinement passes (which
-// read data units of earlier rows again).
+// components sampled as the frame, the DC of all three first.
 bool JpegEncoder::CodesByMcuRows() const {
   if (grayscale || scanCount == 0 || (scans[0].componentMask & kScanMaskAll) != kScanMaskAll) {
     return false;
   }
   if (progressive) {
-    if (maxHorizontalFrequency != 1 || maxVerticalFrequency != 1 || scans[0].spectralEnd != 0) {
-      return false;
-    }
-    for (std::uint32_t i = 0; i < scanCount; ++i) {
-      if ((scans[i].componentMask & kScanMaskAll) != 0 && scans[i].successiveApproximation != 0) {
-        return false;
-      }
-    }
-    return true;
+    return maxHorizontalFrequency == 1 && maxVerticalFrequency == 1 && scans[0].spectralEnd == 0;
   }
   if (scanCount != 1) return false;
   for (std::uint32_t id = 1; id <= 3; ++id) {

@@ -51,6 +51,14 @@ class JpegEncoder : public ImageEncoder {
   void SetComment(const std::string& text);
   const std::string& Comment() const { return comment; }
 
+  // Threads that convert and transform while the calling thread codes: 0 (the default) one
+  // per core for pictures large enough to gain from them, 1 the calling thread alone, at
+  // most kMaxThreads, else "Value Out of Range" and nothing changes. The bytes written do
+  // not depend on it.
+  static constexpr std::uint32_t kMaxThreads = 64;
+  void SetThreads(std::uint32_t count);
+  std::uint32_t Threads() const { return threadSetting; }
+
   // componentId < 4, frequencies 1 to 4; all checked before anything changes.
   void SetComponentSampling(std::uint32_t componentId, std::uint32_t horizontal,
                             std::uint32_t vertical);
@@ -75,6 +83,8 @@ class JpegEncoder : public ImageEncoder {
 
  private:
   void ResetScanTable();
+  // The threads that write image (the one place that turns the setting into a count).
+  std::uint32_t WritingThreads(const RasterImage& image) const;
   // Everything that can refuse a write before a byte is written: the image size, the scan
   // plan with the sampling, the restart intervals. Sets the frame geometry and scanCount.
   void CheckSettings(const RasterImage& image);
@@ -102,6 +112,7 @@ class JpegEncoder : public ImageEncoder {
   bool grayscale = false;
   std::uint32_t restartRows = 0;
   std::uint32_t quality = 0;
+  std::uint32_t threadSetting = 0;
   std::string comment;
   bool progressive = false;
   std::uint32_t passCount = 0;

@@ -1,8 +1,12 @@
 // Coding a file MCU row by MCU row, without holding the data units of the whole image: each
 // half of a pass converts and transforms the image rows it needs again, which costs less than
 // first touching the memory of every data unit. Used for a sequential file of one scan of all
-// three components, and for a progressive file without refinement passes whose components are
-// sampled as the frame and whose first scan is the DC of all three.
+// three components, and for a progressive file whose components are sampled as the frame and
+// whose first scan is the DC of all three.
+//
+// The rows are made by RowWorkers: with several threads, worker threads convert and transform
+// the rows ahead of the one coded, into a ring of bands, while the calling thread codes and
+// reports.
 //
 // The progress reports keep their values and order: those of the conversion and transform
 // passes are spread evenly over the first statistics half, ahead of its own, and the frame's
@@ -11,11 +15,13 @@
 #define QUORVANTE_JPEGMCUROWCODING_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Graphics/JPEGsource/jpegcolourconversion.h"
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegprogressmeter.h"
+#include "Graphics/JPEGsource/jpegrowworkers.h"
 #include "Graphics/JPEGsource/jpegscanloops.h"
 #include "Graphics/JPEGsource/jpegsegments.h"
 #include "Graphics/rasterimage.h"
@@ -32,12 +38,19 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
         frameMarker(marker),
         maxH(static_cast<std::uint32_t>(owner.maxHorizontalFrequency)),
         maxV(static_cast<std::uint32_t>(owner.maxVerticalFrequency)),
-        mcuRows(static_cast<std::uint32_t>(owner.mcuRows)) {
+        mcuRows(static_cast<std::uint32_t>(owner.mcuRows)),
+        threads(owner.WritingThreads(picture)),
+        window(threads == 1 ? 1 : kRowsAheadPerThread * threads) {
     const auto width = static_cast<std::uint32_t>(image.Width());
     const auto height = static_cast<std::uint32_t>(image.Height());
     for (std::uint32_t id = 1; id <= 3; ++id) {
-      encoder.components[id].AllocateBand(width, height, maxH, maxV);
+      encoder.components[id].AllocateBand(width, height, maxH, maxV, window);
     }
+    // Each maker converts into planes of its own: those of the three components, one after
+    // the other, each of the rows of one MCU row.
+    columns = encoder.components[1].SampleColumns();
+    planeBytes = std::size_t{8} * maxV * columns;
+    planes.reset(new std::uint8_t[threads * 3 * planeBytes]);
     // The reports the passes of a whole-image conversion would give, then the first pass of
     // the scan's statistics half.
     AddPass(height, 0, 100);
@@ -50,25 +63,45 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
 
   // Sequential: every coefficient. Progressive: scans of several components are DC scans,
   // which read only the DC coefficients.
+  void StartMcuRows() override {
+    rows.reset();  // the workers of the last half end before the next start
+    rows = std::make_unique<RowWorkers>(
+        threads, mcuRows, window, [this](std::uint32_t mcuRow, std::uint32_t maker) {
+          std::uint8_t* plane[3] = {Plane(maker, 1), Plane(maker, 2), Plane(maker, 3)};
+          ConvertColourRows(image, mcuRow * 8 * maxV, 8 * maxV, columns, plane[0], plane[1],
+                            plane[2]);
+          for (std::uint32_t id = 1; id <= 3; ++id) {
+            if (frameMarker == kMarkerProgressiveFrame) {
+              encoder.components[id].BuildBandDc(plane[id - 1], mcuRow);
+            } else {
+              encoder.components[id].BuildBand(plane[id - 1], mcuRow, maxH, maxV);
+            }
+          }
+        });
+  }
+
   void PrepareMcuRow(std::uint32_t mcuRow) override {
-    ConvertColourRows(image, mcuRow * 8 * maxV, 8 * maxV, &encoder.components[1],
-                      &encoder.components[2], &encoder.components[3]);
-    for (std::uint32_t id = 1; id <= 3; ++id) {
-      if (frameMarker == kMarkerProgressiveFrame) {
-        encoder.components[id].BuildBandDc(mcuRow);
-      } else {
-        encoder.components[id].BuildBand(mcuRow, maxH, maxV);
-      }
-    }
+    rows->Take(mcuRow);
+    for (std::uint32_t id = 1; id <= 3; ++id) encoder.components[id].ShowBand(mcuRow);
   }
 
   // Only progressive files of components sampled as the frame have scans of one component.
+  void StartUnitRows(const JpegEncoderComponent& component) override {
+    const auto id = static_cast<std::uint32_t>(&component - encoder.components.data());
+    rows.reset();
+    rows = std::make_unique<RowWorkers>(
+        threads, component.ScanRows(), window, [this, id](std::uint32_t row, std::uint32_t maker) {
+          std::uint8_t* plane[3] = {nullptr, nullptr, nullptr};
+          plane[id - 1] = Plane(maker, id);
+          ConvertColourRows(image, row * 8, 8, columns, plane[0], plane[1], plane[2]);
+          encoder.components[id].BuildBandRow(plane[id - 1], row);
+        });
+  }
+
   void PrepareUnitRow(const JpegEncoderComponent& component, std::uint32_t row) override {
-    JpegEncoderComponent* c[3] = {nullptr, nullptr, nullptr};
+    rows->Take(row);
     const auto id = static_cast<std::size_t>(&component - encoder.components.data());
-    c[id - 1] = &encoder.components[id];
-    ConvertColourRows(image, row * 8, 8, c[0], c[1], c[2]);
-    encoder.components[id].BuildBandRow(row);
+    encoder.components[id].ShowBand(row);
   }
 
   bool ReportsCounting() const override { return reported < reports.size(); }
@@ -89,6 +122,13 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
     ProgressSteps values(steps, fromPercent, spanPercent);
     for (std::uint32_t i = 0; i < steps; ++i) reports.push_back({i == 0, values.Next()});
     reports.push_back({false, values.End()});
+  }
+
+  // Enough to keep the workers busy while the caller codes a row.
+  static constexpr std::uint32_t kRowsAheadPerThread = 2;
+
+  std::uint8_t* Plane(std::uint32_t maker, std::uint32_t id) const {
+    return planes.get() + (std::size_t{maker} * 3 + id - 1) * planeBytes;
   }
 
   void ReportUpTo(std::size_t end) {
@@ -113,6 +153,12 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
   std::uint32_t maxH;
   std::uint32_t maxV;
   std::uint32_t mcuRows;
+  std::uint32_t threads;
+  std::uint32_t window;  // MCU rows made ahead of the one coded, and the bands that hold them
+  std::size_t columns = 0;
+  std::size_t planeBytes = 0;
+  std::unique_ptr<std::uint8_t[]> planes;
+  std::unique_ptr<RowWorkers> rows;  // declared after what its workers use, so it ends first
   std::vector<Report> reports;
   std::size_t scanStart = 0;  // the first report of the scan's pass
   std::size_t reported = 0;

@@ -1,12 +1,14 @@
 // Block coders of progressive AC passes: spectral bands with their point transform,
 // end-of-band runs that span data units, and the correction bits of refinement passes.
-// Correction bits are never buffered: an open run keeps only where it started, and closing it
-// reads the coefficients of its data units again. An AC pass has a single component, so a
-// coder holds the run of that component.
+// The correction bits that the data units of an open run owe are kept with the run, one byte
+// a bit, so that closing it reads no data unit again (a file coded MCU row by MCU row no
+// longer holds them). An AC pass has a single component, so a coder holds the run of that
+// component.
 #ifndef QUORVANTE_JPEGPROGRESSIVEBLOCKS_H
 #define QUORVANTE_JPEGPROGRESSIVEBLOCKS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "Graphics/JPEGsource/jpegblockcoding.h"
 #include "Graphics/JPEGsource/jpegencoder.h"
@@ -120,11 +122,11 @@ class AcRefineBlockCoder {
       owed = k + 1;
       if (k == band.se) return;
     }
-    // Nothing newly significant after owed: the data unit joins the run, its bits owed.
-    if (eobRun == 0) {
-      runStartRow = row;
-      runStartColumn = column;
-      runStartIndex = owed;
+    // Nothing newly significant after owed: the data unit joins the run, its bits owed (a
+    // data unit that joins an open run coded no symbol, so it owes them from ss on).
+    for (std::uint32_t k = owed; k <= band.se; ++k) {
+      const std::int32_t value = valueAt(k);
+      if (value > 1 || value < -1) owedBits.push_back(static_cast<std::uint8_t>(value & 1));
     }
     if (++eobRun == kMaxEobRun) CloseRun(c, handlers);
   }
@@ -134,21 +136,8 @@ class AcRefineBlockCoder {
   void CloseRun(ScanComponent& c, Handlers& handlers) {
     if (eobRun == 0) return;
     CodeEobRun(c, handlers, eobRun);
-    std::uint32_t row = runStartRow;
-    std::uint32_t column = runStartColumn;
-    std::uint32_t start = runStartIndex;
-    for (std::uint32_t n = 0; n < eobRun; ++n) {
-      const std::int16_t* unit = c.component->DataUnit(row, column);
-      for (std::uint32_t k = start; k <= band.se; ++k) {
-        const std::int32_t value = AcPassValue(unit[k], band.al);
-        if (value > 1 || value < -1) handlers.Ac(c, -1, value < 0 ? -value : value, 1);
-      }
-      start = band.ss;
-      if (++column == c.component->ScanColumns()) {
-        column = 0;
-        ++row;
-      }
-    }
+    for (const std::uint8_t bit : owedBits) handlers.Ac(c, -1, bit, 1);
+    owedBits.clear();
     eobRun = 0;
   }
 
@@ -157,9 +146,7 @@ class AcRefineBlockCoder {
  private:
   AcBand band;
   std::uint32_t eobRun = 0;
-  std::uint32_t runStartRow = 0;
-  std::uint32_t runStartColumn = 0;
-  std::uint32_t runStartIndex = 0;
+  std::vector<std::uint8_t> owedBits;  // of the open run, in coding order
 };
 
 }  // namespace Quorvante

@@ -26,8 +26,12 @@ class ScanPassRunner {
   // and reports the progress of the statistics halves in place of their own meter.
   class McuRowSource {
    public:
+    // Called before the rows of a half of a pass: of MCUs (scans of several components) or of
+    // component's data units (scans of one).
+    virtual void StartMcuRows() = 0;
+    virtual void StartUnitRows(const JpegEncoderComponent& component) = 0;
     // Makes the data units of MCU row mcuRow the ones the components give (scans of several
-    // components), or row row of component's data units (scans of one).
+    // components), or row row of component's data units (scans of one). Rows come in order.
     virtual void PrepareMcuRow(std::uint32_t mcuRow) = 0;
     virtual void PrepareUnitRow(const JpegEncoderComponent& component, std::uint32_t row) = 0;
     // True while the source reports the progress of statistics halves (of scans of several
@@ -183,6 +187,7 @@ class ScanPassRunner {
   template <class Coder, class Handlers, class Progress>
   void CodeInterleaved(Coder& coder, Handlers& handlers, Progress& meter) {
     RestartPoints restarts(restartInterval);
+    if (mcuRowSource != nullptr) mcuRowSource->StartMcuRows();
     for (std::uint32_t mcuRow = 0; mcuRow < mcuRows; ++mcuRow) {
       if (mcuRowSource != nullptr) mcuRowSource->PrepareMcuRow(mcuRow);
       for (std::uint32_t mcuColumn = 0; mcuColumn < mcuColumns; ++mcuColumn) {
@@ -206,6 +211,7 @@ class ScanPassRunner {
   void CodeNoninterleaved(Coder& coder, Handlers& handlers, ProgressMeter& meter) {
     ScanComponent& c = scanComponents[0];
     RestartPoints restarts(restartInterval);
+    if (mcuRowSource != nullptr) mcuRowSource->StartUnitRows(*c.component);
     for (std::uint32_t row = 0; row < c.component->ScanRows(); ++row) {
       if (mcuRowSource != nullptr) mcuRowSource->PrepareUnitRow(*c.component, row);
       for (std::uint32_t column = 0; column < c.component->ScanColumns(); ++column) {

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "Graphics/JPEGsource/jpegencoder.h"
-#include "Graphics/JPEGsource/jpegprogressmeter.h"
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/graphicsexceptions.h"
 
@@ -107,6 +105,7 @@ void JpegEncoderComponent::AllocateSamples(std::uint32_t imageWidth, std::uint32
   const std::size_t bufferBytes =
       (planeBytes > unitBytes ? planeBytes + 1 : unitBytes) & ~std::size_t{1};
   dataUnits.reset(new std::int16_t[bufferBytes / sizeof(std::int16_t)]);
+  shownUnits = dataUnits.get();
   samples = reinterpret_cast<std::uint8_t*>(dataUnits.get()) + bufferBytes - planeBytes;
 }
 
@@ -115,17 +114,19 @@ void JpegEncoderComponent::AllocateDataUnits(std::uint32_t rows, std::uint32_t c
   dataUnitRows = rows;
   dataUnitColumns = columns;
   dataUnits.reset(new std::int16_t[static_cast<std::size_t>(rows) * columns * kDataUnitSize]);
+  shownUnits = dataUnits.get();
 }
 
 void JpegEncoderComponent::ReleaseDataUnits() {
   samples = nullptr;
   dataUnits.reset();
-  bandPlane.reset();
+  bandSlots = 0;
+  shownUnits = nullptr;
   firstUnitRow = 0;
 }
 
-void JpegEncoderComponent::BuildDataUnits(JpegEncoder& encoder, std::uint32_t maxH,
-                                          std::uint32_t maxV) {
+void JpegEncoderComponent::BuildDataUnits(std::uint32_t maxH, std::uint32_t maxV,
+                                          const std::function<void()>& rowDone) {
   const std::uint32_t vRatio = maxV / verticalFrequency;
   const std::uint32_t hRatio = maxH / horizontalFrequency;
   const std::size_t planeRowBytes = 8 * vRatio * sampleColumns;  // the plane rows of a unit row
@@ -133,7 +134,6 @@ void JpegEncoderComponent::BuildDataUnits(JpegEncoder& encoder, std::uint32_t ma
   const std::size_t planeOffset =
       static_cast<std::size_t>(samples - reinterpret_cast<std::uint8_t*>(dataUnits.get()));
   std::vector<std::uint8_t> staging;  // a plane row the unit row would overwrite before use
-  ProgressMeter meter(encoder, dataUnitRows);
 
   for (std::uint32_t i = 0; i < dataUnitRows; ++i) {
     const std::uint8_t* planeRow = samples + i * planeRowBytes;
@@ -142,61 +142,76 @@ void JpegEncoderComponent::BuildDataUnits(JpegEncoder& encoder, std::uint32_t ma
       planeRow = staging.data();
     }
     TransformUnitRow(planeRow, i, hRatio, vRatio);
-    meter.Step();
+    rowDone();
   }
-  meter.Finish();
   samples = nullptr;  // the plane's memory now holds the data units
 }
 
+std::int16_t* JpegEncoderComponent::UnitRowStorage(std::uint32_t row) const {
+  std::size_t index = row;
+  if (bandSlots != 0) {
+    index = row / verticalFrequency % bandSlots * verticalFrequency + row % verticalFrequency;
+  }
+  return dataUnits.get() + index * dataUnitColumns * kDataUnitSize;
+}
+
 void JpegEncoderComponent::TransformUnitRow(const std::uint8_t* planeRow, std::uint32_t row,
-                                            std::uint32_t hRatio, std::uint32_t vRatio) {
+                                            std::uint32_t hRatio, std::uint32_t vRatio) const {
   const std::size_t stride = sampleColumns;
+  std::int16_t* units = UnitRowStorage(row);
   SampleBlock block;
   for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
     const std::uint8_t* origin = planeRow + 8 * hRatio * j;
+    std::int16_t* unit = units + std::size_t{j} * kDataUnitSize;
     if (hRatio * vRatio == 1) {
-      TransformBlock(origin, stride, row, j);
+      ForwardDct(origin, stride, *quantizationTable, unit);
     } else {
       AverageGroups(origin, stride, hRatio, vRatio, block);
-      TransformBlock(block, 8, row, j);
+      ForwardDct(block, 8, *quantizationTable, unit);
     }
   }
 }
 
 void JpegEncoderComponent::AllocateBand(std::uint32_t imageWidth, std::uint32_t imageHeight,
-                                        std::uint32_t maxH, std::uint32_t maxV) {
+                                        std::uint32_t maxH, std::uint32_t maxV,
+                                        std::uint32_t slots) {
   SetSizes(imageWidth, imageHeight, maxH, maxV);
+  bandSlots = slots;
   dataUnits.reset(
-      new std::int16_t[std::size_t{verticalFrequency} * dataUnitColumns * kDataUnitSize]);
-  bandPlane.reset(new std::uint8_t[std::size_t{8} * maxV * sampleColumns]);
-  samples = bandPlane.get();
+      new std::int16_t[std::size_t{slots} * verticalFrequency * dataUnitColumns * kDataUnitSize]);
 }
 
-void JpegEncoderComponent::BuildBand(std::uint32_t mcuRow, std::uint32_t maxH, std::uint32_t maxV) {
+void JpegEncoderComponent::BuildBand(const std::uint8_t* plane, std::uint32_t mcuRow,
+                                     std::uint32_t maxH, std::uint32_t maxV) const {
   const std::uint32_t vRatio = maxV / verticalFrequency;
   const std::uint32_t hRatio = maxH / horizontalFrequency;
-  firstUnitRow = mcuRow * verticalFrequency;
   for (std::uint32_t y = 0; y < verticalFrequency; ++y) {
-    TransformUnitRow(samples + std::size_t{8} * vRatio * y * sampleColumns, firstUnitRow + y,
-                     hRatio, vRatio);
+    TransformUnitRow(plane + std::size_t{8} * vRatio * y * sampleColumns,
+                     mcuRow * verticalFrequency + y, hRatio, vRatio);
   }
 }
 
-void JpegEncoderComponent::BuildBandRow(std::uint32_t row) {
-  firstUnitRow = row;
-  TransformUnitRow(samples, row, 1, 1);
+void JpegEncoderComponent::BuildBandRow(const std::uint8_t* plane, std::uint32_t row) const {
+  TransformUnitRow(plane, row, 1, 1);
 }
 
-void JpegEncoderComponent::BuildBandDc(std::uint32_t row) {
-  firstUnitRow = row;
+void JpegEncoderComponent::BuildBandDc(const std::uint8_t* plane, std::uint32_t row) const {
+  std::int16_t* units = UnitRowStorage(row);
   for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
-    DataUnit(row, j)[0] = ForwardDctDc(samples + 8 * j, sampleColumns, *quantizationTable);
+    units[std::size_t{j} * kDataUnitSize] =
+        ForwardDctDc(plane + 8 * j, sampleColumns, *quantizationTable);
   }
+}
+
+void JpegEncoderComponent::ShowBand(std::uint32_t mcuRow) {
+  firstUnitRow = mcuRow * verticalFrequency;
+  shownUnits = UnitRowStorage(firstUnitRow);
 }
 
 void JpegEncoderComponent::TransformBlock(const std::uint8_t* block, std::size_t stride,
-                                          std::uint32_t row, std::uint32_t column) {
-  ForwardDct(block, stride, *quantizationTable, DataUnit(row, column));
+                                          std::uint32_t row, std::uint32_t column) const {
+  ForwardDct(block, stride, *quantizationTable,
+             UnitRowStorage(row) + std::size_t{column} * kDataUnitSize);
 }
 
 }  // namespace Quorvante

@@ -5,11 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Quorvante {
 
-class JpegEncoder;
 class JpegQuantizationTable;
 
 constexpr std::uint32_t JPEGMINSAMPLINGFREQUENCY = 1;
@@ -42,20 +42,24 @@ class JpegEncoderComponent {
   void AllocateSamples(std::uint32_t imageWidth, std::uint32_t imageHeight, std::uint32_t maxH,
                        std::uint32_t maxV);
   // Cuts the plane into blocks (averaged down to this component's sampling), transforms them
-  // into data units and frees the plane. The encoder only receives progress reports.
-  void BuildDataUnits(JpegEncoder& encoder, std::uint32_t maxH, std::uint32_t maxV);
+  // into data units and frees the plane, calling rowDone after each row of data units.
+  void BuildDataUnits(std::uint32_t maxH, std::uint32_t maxV, const std::function<void()>& rowDone);
   // Band mode, for a file coded MCU row by MCU row: sizes the component as AllocateSamples
-  // does but holds a plane of one MCU row and the data units of one MCU row.
+  // does but holds the data units of slots MCU rows, MCU row r in slot r % slots, and no
+  // plane (the planes of a band belong to whoever converts it).
   void AllocateBand(std::uint32_t imageWidth, std::uint32_t imageHeight, std::uint32_t maxH,
-                    std::uint32_t maxV);
-  // Transforms the band's plane into the data units of MCU row mcuRow, which DataUnit then
-  // gives (and no other row).
-  void BuildBand(std::uint32_t mcuRow, std::uint32_t maxH, std::uint32_t maxV);
+                    std::uint32_t maxV, std::uint32_t slots);
+  // Transforms a band's plane (8 x maxV rows of SampleColumns samples) into the data units
+  // of MCU row mcuRow, in its slot.
+  void BuildBand(const std::uint8_t* plane, std::uint32_t mcuRow, std::uint32_t maxH,
+                 std::uint32_t maxV) const;
   // For a component sampled as the frame (one row of data units a band): data-unit row row
-  // from the first 8 rows of the plane, in full or (BuildBandDc) only the DC coefficients,
-  // for passes that read nothing else.
-  void BuildBandRow(std::uint32_t row);
-  void BuildBandDc(std::uint32_t row);
+  // from the first 8 rows of plane, in full or (BuildBandDc) only the DC coefficients, for
+  // passes that read nothing else.
+  void BuildBandRow(const std::uint8_t* plane, std::uint32_t row) const;
+  void BuildBandDc(const std::uint8_t* plane, std::uint32_t row) const;
+  // Makes the band of MCU row mcuRow (made by one of the calls above) the one DataUnit gives.
+  void ShowBand(std::uint32_t mcuRow);
   // Allocates rows x columns data units straight away, for images converted without a plane.
   void AllocateDataUnits(std::uint32_t rows, std::uint32_t columns);
   void ReleaseDataUnits();
@@ -73,20 +77,18 @@ class JpegEncoderComponent {
     scanColumns = columns;
   }
   // Transforms the 8 x 8 block at block (rows stride bytes apart) into the data unit at row,
-  // column.
+  // column. Blocks of different data units may be transformed at the same time.
   void TransformBlock(const std::uint8_t* block, std::size_t stride, std::uint32_t row,
-                      std::uint32_t column);
+                      std::uint32_t column) const;
 
-  // The data unit at row, column, in zigzag order.
+  // The data unit at row, column, in zigzag order (in band mode, of the band shown).
   std::int16_t* DataUnit(std::uint32_t row, std::uint32_t column) {
-    return dataUnits.get() +
-           (static_cast<std::size_t>(row - firstUnitRow) * dataUnitColumns + column) *
-               kDataUnitSize;
+    return shownUnits + (static_cast<std::size_t>(row - firstUnitRow) * dataUnitColumns + column) *
+                            kDataUnitSize;
   }
   const std::int16_t* DataUnit(std::uint32_t row, std::uint32_t column) const {
-    return dataUnits.get() +
-           (static_cast<std::size_t>(row - firstUnitRow) * dataUnitColumns + column) *
-               kDataUnitSize;
+    return shownUnits + (static_cast<std::size_t>(row - firstUnitRow) * dataUnitColumns + column) *
+                            kDataUnitSize;
   }
 
  private:
@@ -94,10 +96,13 @@ class JpegEncoderComponent {
   void SetSizes(std::uint32_t imageWidth, std::uint32_t imageHeight, std::uint32_t maxH,
                 std::uint32_t maxV);
 
+  // Where data-unit row row is made: in its place of the whole image, or in band mode in
+  // the slot of its MCU row.
+  std::int16_t* UnitRowStorage(std::uint32_t row) const;
   // Transforms the plane rows at planeRow into data-unit row row, averaging groups of
   // vRatio x hRatio samples.
   void TransformUnitRow(const std::uint8_t* planeRow, std::uint32_t row, std::uint32_t hRatio,
-                        std::uint32_t vRatio);
+                        std::uint32_t vRatio) const;
 
   std::uint32_t dataUnitRows = 0;
   std::uint32_t dataUnitColumns = 0;
@@ -105,9 +110,10 @@ class JpegEncoderComponent {
   std::uint32_t verticalFrequency = 1;
   std::uint32_t horizontalFrequency = 1;
   const JpegQuantizationTable* quantizationTable = nullptr;
-  std::uint8_t* samples = nullptr;            // the plane, inside the data-unit buffer or bandPlane
-  std::unique_ptr<std::uint8_t[]> bandPlane;  // band mode only
-  std::uint32_t firstUnitRow = 0;             // band mode: the data-unit row first held
+  std::uint8_t* samples = nullptr;     // the plane, inside the data-unit buffer
+  std::uint32_t bandSlots = 0;         // 0: every data unit of the image is held
+  std::int16_t* shownUnits = nullptr;  // where DataUnit reads, from row firstUnitRow on
+  std::uint32_t firstUnitRow = 0;
   std::uint32_t sampleRows = 0;
   std::uint32_t sampleColumns = 0;
   std::uint32_t scanRows = 0;

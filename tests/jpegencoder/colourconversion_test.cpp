@@ -59,7 +59,7 @@ TEST(ColourConversion, WholeRowsMatchThePixelFormulas) {
     const RasterImage image = MakeNoisePicture(width, 3, static_cast<std::uint32_t>(width));
     Components k;
     JpegEncoder encoder;
-    Quorvante::ConvertColour(encoder, image, 1, 1, k.c[0], k.c[1], k.c[2]);
+    Quorvante::ConvertColour(encoder, image, 1, 1, k.c[0], k.c[1], k.c[2], 1);
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < width; ++x) {
         const Quorvante::Pixel p = *image.PixelAt(y * width + x);
@@ -78,7 +78,7 @@ TEST(ColourConversion, OnePixelFillsWholePlanes) {
   Components k;
   JpegEncoder encoder;
   const RasterImage image(1, 1, Quorvante::MakePixel(1, 2, 3));
-  Quorvante::ConvertColour(encoder, image, 1, 1, k.c[0], k.c[1], k.c[2]);
+  Quorvante::ConvertColour(encoder, image, 1, 1, k.c[0], k.c[1], k.c[2], 1);
   const std::uint8_t expected[3] = {2, 129, 127};
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(k.c[i].SampleRows(), 8u);
@@ -91,7 +91,7 @@ TEST(ColourConversion, PaddingRepeatsTheLastColumnAndRow) {
   Components k;
   JpegEncoder encoder;
   const RasterImage image = MakeNoisePicture(9, 9, 11);
-  Quorvante::ConvertColour(encoder, image, 1, 1, k.c[0], k.c[1], k.c[2]);
+  Quorvante::ConvertColour(encoder, image, 1, 1, k.c[0], k.c[1], k.c[2], 1);
   for (const JpegEncoderComponent& c : k.c) {
     ASSERT_EQ(c.SampleColumns(), 16u);
     ASSERT_EQ(c.SampleRows(), 16u);
@@ -112,15 +112,15 @@ TEST(ColourConversion, SampleGeometryOfADownSampledFrame) {
   k.c[0].SetHorizontalFrequency(2);
   k.c[0].SetVerticalFrequency(2);
   const RasterImage image = MakeTestPicture(20, 20);
-  Quorvante::ConvertColour(encoder, image, 2, 2, k.c[0], k.c[1], k.c[2]);
+  Quorvante::ConvertColour(encoder, image, 2, 2, k.c[0], k.c[1], k.c[2], 1);
   EXPECT_EQ(k.c[1].SampleRows(), 32u);
   EXPECT_EQ(k.c[1].SampleColumns(), 32u);
   EXPECT_EQ(k.c[1].ScanRows(), 2u);
   EXPECT_EQ(k.c[1].ScanColumns(), 2u);
   EXPECT_EQ(k.c[0].ScanRows(), 3u);
   EXPECT_EQ(k.c[0].ScanColumns(), 3u);
-  k.c[0].BuildDataUnits(encoder, 2, 2);
-  k.c[1].BuildDataUnits(encoder, 2, 2);
+  k.c[0].BuildDataUnits(2, 2, [] {});
+  k.c[1].BuildDataUnits(2, 2, [] {});
   EXPECT_EQ(k.c[0].DataUnitRows(), 4u);
   EXPECT_EQ(k.c[0].DataUnitColumns(), 4u);
   EXPECT_EQ(k.c[1].DataUnitRows(), 2u);
@@ -139,7 +139,7 @@ TEST(ColourConversion, AveragingTruncates) {
       c.Samples()[row * 16 + column] = static_cast<std::uint8_t>(1 + column % 2 + 2 * (row % 2));
     }
   }
-  c.BuildDataUnits(encoder, 2, 2);
+  c.BuildDataUnits(2, 2, [] {});
   ASSERT_EQ(c.DataUnitRows(), 1u);
   EXPECT_EQ(c.DataUnit(0, 0)[0], (2 - 128) * 8);  // a flat block of 2, quantized by 1
   for (int k2 = 1; k2 < 64; ++k2) EXPECT_EQ(c.DataUnit(0, 0)[k2], 0);
@@ -149,7 +149,7 @@ TEST(ColourConversion, GrayscalePadsWithMidGrey) {
   Components k;
   JpegEncoder encoder;
   const RasterImage image(1, 1, Quorvante::MakePixel(200, 10, 90));
-  Quorvante::ConvertGrayscale(encoder, image, k.c[0]);
+  Quorvante::ConvertGrayscale(encoder, image, k.c[0], 1);
   ASSERT_EQ(k.c[0].DataUnitRows(), 1u);
   ASSERT_EQ(k.c[0].ScanColumns(), 1u);
   Quorvante::SampleBlock block;

@@ -137,13 +137,20 @@ TEST(Progress, ColourSequentialOneScan) {
 // Cancelled at any report, the file holds what the encoder had written by then in the
 // whole-image order: the frame's segments (and the restart interval) only once the first
 // scan pass has started, its tables and header once its output half has. Both modes code
-// these files MCU row by MCU row.
+// these files MCU row by MCU row, progressive ones also with refinement passes.
 TEST(Progress, CancelAtEveryReportOfAFileCodedByMcuRows) {
   const Quorvante::RasterImage picture = MakeTestPicture(24, 20);  // 3 MCU rows
-  for (const bool progressive : {false, true}) {
-    auto setUp = [progressive](JpegEncoder& encoder) {
+  for (const int variant : {0, 1, 2}) {
+    const bool progressive = variant != 0;
+    auto setUp = [progressive, variant](JpegEncoder& encoder) {
       encoder.SetProgressive(progressive);
       encoder.SetRestartRows(1);  // used by the sequential file only
+      if (variant == 2) {
+        const std::uint32_t plan[][3] = {{14, 0, 1}, {2, 63, 2}, {4, 63, 1}, {8, 63, 1}};
+        for (std::uint32_t i = 0; i < Quorvante::kScanTableSize; ++i) encoder.SetScan(i, 0, 0, 0);
+        for (std::uint32_t i = 0; i < 4; ++i)
+          encoder.SetScan(i, plan[i][0], plan[i][1], plan[i][2]);
+      }
     };
     JpegEncoder counting;
     setUp(counting);
@@ -181,8 +188,7 @@ TEST(Progress, CancelAtEveryReportOfAFileCodedByMcuRows) {
       }
       if (at >= firstOutput) expected.insert(expected.end(), {0xC4, 0xDA});
       markers.resize(std::min(markers.size(), expected.size()));  // later segments may follow
-      EXPECT_EQ(markers, expected)
-          << (progressive ? "progressive" : "sequential") << ", cancelled at report " << at;
+      EXPECT_EQ(markers, expected) << "variant " << variant << ", cancelled at report " << at;
     }
   }
 }

@@ -1,7 +1,9 @@
 // rasqet-encode writes JPEG files with the encoder's settings and reports its errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../graphics/commandrunner.h"
 #include "../graphics/testfiles.h"
@@ -10,9 +12,11 @@
 namespace rasqet::test {
 namespace {
 
-CommandResult Encode(const std::string& options, const std::string& output) {
-  return RunCommand(std::string(RASQET_ENCODE) + " " + options + " --sample " + ShellQuote(output) +
-                    " 2>&1");
+// environment: assignments put before the command ("NAME=value"), if any.
+CommandResult Encode(const std::string& options, const std::string& output,
+                     const std::string& environment = "") {
+  return RunCommand(environment + " " + std::string(RASQET_ENCODE) + " " + options + " --sample " +
+                    ShellQuote(output) + " 2>&1");
 }
 
 TEST(RasqetEncodeJpeg, WritesTheSampleWithDefaults) {
@@ -65,6 +69,38 @@ TEST(RasqetEncodeJpeg, LibraryErrorsExitWithTheirMessage) {
     // Errors of the write name the file, errors of an option the option.
     const std::string subject = f.message[0] == ':' ? out : "";
     EXPECT_EQ(result.output, "rasqet-encode: " + subject + f.message);
+  }
+}
+
+// RASQET_THREADS sets the threads; the file is the same whatever it says, and a value that
+// is not a thread count stops the tool before it writes anything.
+TEST(RasqetEncodeJpeg, ThreadsVariable) {
+  const std::string reference = ScratchFile("threads-unset.jpg");
+  ASSERT_EQ(Encode("--progressive", reference).exitCode, 0);
+  const std::vector<std::uint8_t> expected = ReadFileBytes(reference);
+  for (const char* value : {"1", "2", "64"}) {
+    const std::string out = ScratchFile("threads.jpg");
+    const CommandResult result =
+        Encode("--progressive", out, std::string("RASQET_THREADS=") + value);
+    EXPECT_EQ(result.exitCode, 0) << value << ": " << result.output;
+    EXPECT_TRUE(ReadFileBytes(out) == expected) << value;
+  }
+  struct Refusal {
+    const char* value;
+    const char* message;
+  };
+  for (const Refusal r : {Refusal{"0", "RASQET_THREADS: '0' is out of range"},
+                          Refusal{"65", "RASQET_THREADS: '65' is out of range"},
+                          Refusal{"-2", "RASQET_THREADS: '-2' is not a valid number"},
+                          Refusal{"two", "RASQET_THREADS: 'two' is not a valid number"},
+                          Refusal{"''", "RASQET_THREADS needs a number"}}) {
+    const std::string out = ScratchFile("refused.jpg");
+    std::filesystem::remove(out);
+    const CommandResult result = Encode("", out, std::string("RASQET_THREADS=") + r.value);
+    EXPECT_EQ(result.exitCode, 2) << r.value;
+    EXPECT_EQ(result.output.rfind(std::string("rasqet-encode: ") + r.message + "\n", 0), 0u)
+        << result.output;
+    EXPECT_FALSE(std::filesystem::exists(out)) << r.value;
   }
 }
 
