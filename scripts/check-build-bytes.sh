@@ -6,7 +6,8 @@
 #   m32   a 32-bit x86 (SSE2) Linux build of rasqet-encode (the default)
 #   wine  the Windows build (build.sh win32) under wine: rasqet-encode.exe itself for one
 #         case, the whole table through encode_batch.exe, which runs the same option parsing
-#         and writers in one process (each program start under emulated wine is slow)
+#         and writers in one process (each program start under wine costs seconds in an
+#         emulated machine); needs a kernel that runs 32-bit programs (scripts/run-in-vm.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native="$root/build/native/tools/rasqet-encode"

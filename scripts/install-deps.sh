@@ -13,8 +13,9 @@ packages=(
   libpng-dev:i386 zlib1g-dev:i386
   # the Windows build: zlib for mingw, libpng's Debian source build, wine to run it
   libz-mingw-w64-dev dpkg-dev wine wine32:i386
-  # runs wine's 32-bit loader where the kernel runs no 32-bit programs (scripts/wine-setup.sh)
-  qemu-user-static
+  # where the kernel runs no 32-bit programs: qemu's user-mode emulator for the 32-bit byte
+  # check, and a virtual machine for wine (scripts/run-in-vm.sh)
+  qemu-user-static qemu-system-x86 linux-image-amd64 busybox-static cpio kmod
 )
 # Extra packages named by later parts of the build.
 if [[ -f "$(dirname "$0")/extra-packages.txt" ]]; then

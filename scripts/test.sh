@@ -16,29 +16,16 @@ bash "$root/scripts/build.sh" asan
 bash "$root/scripts/build.sh" win32
 echo "Windows cross-build: OK"
 
-# Both 32-bit checks need 32-bit programs to run: natively, or through qemu's emulator where
-# this kernel runs none itself.
-i386=$(bash "$root/scripts/enable-i386.sh")
-
-# The Windows build at work under wine: rasqet.dll's import table, the host-call thunk and
-# the dialog's tab order, the module's whole job in cadhost.exe against the Linux host, and
-# rasqet-encode's bytes. Under emulation wine takes about an hour (a new prefix, minutes per
-# program start), more than a CI run allows beside the rest: there it runs only when asked
-# with RASQET_WINE_TESTS=1. The import table is checked without wine either way.
+# The import table needs no wine. The Windows build at work under wine needs a kernel that
+# runs 32-bit programs (wine's loader is one): this one, or else a virtual machine's.
 (cd "$root/build/win32" && ctest --output-on-failure -R '^rasqet_dll_imports$')
-if [[ $i386 == native || ${RASQET_WINE_TESTS:-} == 1 ]]; then
-  windows_start=$SECONDS
-  bash "$root/scripts/wine-setup.sh" start
-  (cd "$root/build/win32" && ctest --output-on-failure)
-  bash "$root/tests/windows/check_cadhost_session.sh" "$root/build/native/standin/rasqet-host" \
-    "$root/build/native/host/librasqet.so" "$root/build/win32/standin/cadhost.exe" \
-    "$root/build/win32/host/rasqet.dll" "$root/tests/windows/sessions/whole-job.txt"
-  bash "$root/scripts/check-build-bytes.sh" wine
-  bash "$root/scripts/wine-setup.sh" stop
-  echo "Windows part under wine: $((SECONDS - windows_start)) s"
+i386=$(bash "$root/scripts/enable-i386.sh")
+if [[ $i386 == native ]]; then
+  bash "$root/scripts/test-windows.sh"
 else
-  echo "Windows part under wine: skipped; this kernel runs 32-bit programs only under" \
-    "emulation (set RASQET_WINE_TESTS=1 to run it anyway, about an hour)"
+  bash "$root/scripts/run-in-vm.sh" bash "$root/scripts/test-windows.sh"
 fi
 
+# The 32-bit Linux build's bytes: its programs run natively, or through qemu's user-mode
+# emulator where this kernel runs none itself.
 bash "$root/scripts/check-build-bytes.sh"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Prepares wine for the Windows build's tests, once per machine and build tree:
-# - wine's loader is a 32-bit Linux program: scripts/enable-i386.sh makes sure this machine
-#   runs those (natively, or through qemu's user-mode emulator);
+# Prepares wine for the Windows build's tests, once per build tree:
+# - wine's loader is a 32-bit Linux program: on a kernel that runs none, run this and what
+#   uses wine inside scripts/run-in-vm.sh's virtual machine (qemu's user-mode emulator, which
+#   serves the 32-bit byte check, runs wine too slowly and unreliably);
 # - the wine prefix lives in build/wine, with the null display driver, so that dialogs work
 #   without a display.
 # - "wine-setup.sh start" also opens one wine session for all the tests that follow: a
 #   persistent wine server, with wine's own start-up (wineboot and its services) done once,
 #   so that each test's program start skips it; "wine-setup.sh stop" ends it.
-# Needs root for the binfmt_misc step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=${WINEPREFIX:-$root/build/wine}
@@ -18,7 +18,10 @@ if [[ ${1:-} == stop ]]; then
   exit 0
 fi
 
-bash "$root/scripts/enable-i386.sh" >/dev/null
+if [[ $(bash "$root/scripts/enable-i386.sh") != native ]]; then
+  echo "wine-setup: this kernel runs no 32-bit programs; use scripts/run-in-vm.sh" >&2
+  exit 1
+fi
 /usr/lib/wine/wine --version >/dev/null || { echo "wine-setup: cannot run wine" >&2; exit 1; }
 
 # The null display driver (the registry value HKCU\Software\Wine\Drivers "Graphics"), written
@@ -32,7 +35,7 @@ use_null_display() {
 if [[ ! -f $prefix/.rasqet-ready ]]; then
   rm -rf "$prefix"
   mkdir -p "$(dirname "$prefix")"
-  echo "wine-setup: creating the wine prefix $prefix (takes minutes under emulation)"
+  echo "wine-setup: creating the wine prefix $prefix"
   wineboot -i >/dev/null 2>&1
   wineserver -w
   use_null_display "$prefix"

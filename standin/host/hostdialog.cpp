@@ -27,6 +27,7 @@ const char* KindName(ControlKind kind) {
   return "control";
 }
 
+// A control id (-1 to 65535), or a number of seconds.
 bool ParseId(const std::string& text, int& id) {
   char* end = nullptr;
   errno = 0;
@@ -213,11 +214,18 @@ void HostDialog::Act(const std::vector<std::string>& words, int& result) {
     result = 0;
     return;
   }
+  int seconds = 0;
+  if (verb == "show" && words.size() == 2 && ParseId(words[1], seconds) && seconds > 0) {
+    if (!ShowDialogFor(window_, seconds)) {
+      host.console.Line("this host has no screen to show the dialog on");
+    }
+    return;
+  }
   int id = 0;
   bool isSet = verb == "set" && words.size() == 3;
   bool isClick = verb == "click" && words.size() == 2;
   if (!(isSet || isClick) || !ParseId(words[1], id)) {
-    ScriptError("in a dialog: set ID VALUE, click ID, ok or cancel");
+    ScriptError("in a dialog: set ID VALUE, click ID, show SECONDS, ok or cancel");
     return;
   }
   Control* c = Find(id);

@@ -48,6 +48,9 @@ void SetControlText(HWND control, const std::string& text);
 void ClickControl(HWND control);
 // Shown by its own style: the dialog itself may never be shown on the screen.
 bool ControlShown(HWND control);
+// Puts the dialog on the screen for a while, where there is one (a picture of it can then be
+// taken); false where the host has no screen.
+bool ShowDialogFor(HWND dialog, int seconds);
 
 }  // namespace rasqethost
 

@@ -125,6 +125,10 @@ bool ControlShown(HWND control) {
   return IsWindowVisible(control) != FALSE;
 }
 
+bool ShowDialogFor(HWND, int) {
+  return false;
+}
+
 void SetControlText(HWND, const std::string&) {}
 
 void ClickControl(HWND) {}

@@ -119,6 +119,21 @@ bool ControlShown(HWND control) {
   return (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
+bool ShowDialogFor(HWND dialog, int seconds) {
+  ShowWindow(dialog, SW_SHOW);
+  UpdateWindow(dialog);
+  DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+  while (static_cast<LONG>(end - GetTickCount()) > 0) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (!IsDialogMessageA(dialog, &message)) DispatchMessageA(&message);
+    }
+    Sleep(50);
+  }
+  ShowWindow(dialog, SW_HIDE);
+  return true;
+}
+
 void SetControlText(HWND control, const std::string& text) {
   SetWindowTextA(control, text.c_str());
 }

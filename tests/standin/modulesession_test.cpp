@@ -97,10 +97,21 @@ TEST(ModuleSession, DisabledAndHiddenControlsCannotBeUsed) {
       t.Has("dialog> ok\nerror box: Please enter an integer (control 1002).\ndialog> cancel\n"
             "dialog cancelled\n"))
       << t.output;
-  t = RunHost(dir, kModule, "JPEGOPT\nfrob\n");
-  EXPECT_EQ(t.exitCode, 2) << t.output;
-  EXPECT_TRUE(t.Has("session.txt:2: in a dialog: set ID VALUE, click ID, ok or cancel"))
+  // Showing the dialog needs a screen, which this host has not: the dialog goes on.
+  t = RunHost(dir, kModule, "JPEGOPT\nshow 5\ncancel\n", {"--strict"});
+  EXPECT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(
+      t.Has("dialog> show 5\nthis host has no screen to show the dialog on\n"
+            "dialog> cancel\ndialog cancelled\n"))
       << t.output;
+  for (const char* line : {"frob", "show", "show 0", "show x"}) {
+    t = RunHost(dir, kModule, std::string("JPEGOPT\n") + line + "\n");
+    EXPECT_EQ(t.exitCode, 2) << t.output;
+    EXPECT_TRUE(
+        t.Has("session.txt:2: in a dialog: set ID VALUE, click ID, show SECONDS, ok or cancel"))
+        << line << "\n"
+        << t.output;
+  }
 }
 
 TEST(ModuleSession, MissingTemplateIsReportedNotFatal) {

@@ -18,12 +18,10 @@ mkdir -p "$work/linux" "$work/wine"
   --registry registry.reg --script "$session" > transcript.txt 2>&1 < /dev/null) ||
   echo "rasqet-host: exit status $?" >> "$work/wine/transcript.txt"
 
-# The same session names its folders and module differently on the two systems; where wine
-# runs under qemu, the emulator reports crashes of wine's own helper processes ("qemu: ...")
-# on the same output.
+# The same session names its folders and module differently on the two systems.
 winedir='Z:'$(sed 's|/|\\\\|g' <<< "$work/wine")
 normalise() {
-  tr -d '\r' < "$1" | sed -e '/^qemu: /d' -e "s|$winedir|DIR|g" -e "s|$work/linux|DIR|g" -e 's|\\|/|g' \
+  tr -d '\r' < "$1" | sed -e "s|$winedir|DIR|g" -e "s|$work/linux|DIR|g" -e 's|\\|/|g' \
     -e "s|^loaded module .*|loaded module|"
 }
 status=0
