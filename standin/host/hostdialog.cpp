@@ -130,6 +130,15 @@ HostDialog::Control* HostDialog::Find(int id) {
   return nullptr;
 }
 
+void HostDialog::PushChecks() {
+  for (const Control& c : controls_) {
+    ControlKind kind = c.control->kind;
+    if (kind == ControlKind::kCheckBox || kind == ControlKind::kRadioButton) {
+      SetControlChecked(c.window, Checked(c));
+    }
+  }
+}
+
 void HostDialog::Show(const std::vector<std::string>& before) {
   std::vector<std::string> after = Render();
   for (size_t i = 0; i < after.size(); ++i) {
@@ -173,6 +182,7 @@ int HostDialog::Run() {
     controls_.push_back(c);
   }
   if (setup_ != nullptr) setup_();
+  PushChecks();
   host.console.Line("dialog \"" + template_.caption + "\" (" + template_.name + "):");
   for (const std::string& line : Render()) {
     if (!line.empty()) host.console.Line(line);
@@ -254,6 +264,7 @@ void HostDialog::Act(const std::vector<std::string>& words, int& result) {
   } else {
     if (c->control->kind != ControlKind::kPushButton) ClickControl(c->window);
     Click(*c, result);
+    PushChecks();
   }
   Show(before);
 }

@@ -53,6 +53,8 @@ class HostDialog {
   std::vector<std::string> Render() const;
   std::string RenderControl(const Control& control) const;
   bool Checked(const Control& control) const;
+  // Shows the kept state of every check box and radio button on its window.
+  void PushChecks();
   Control* Find(int id);
   void Show(const std::vector<std::string>& before);
   // One session line; sets result to 1 or 0 when the dialog closes.

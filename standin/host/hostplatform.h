@@ -46,6 +46,8 @@ void DestroyDialogWindow(HWND dialog);
 // A session's "set" and "click" lines, also sent to the control's window where it is real.
 void SetControlText(HWND control, const std::string& text);
 void ClickControl(HWND control);
+// A check box's or radio button's state as the host keeps it, shown by a real control.
+void SetControlChecked(HWND control, bool checked);
 // Shown by its own style: the dialog itself may never be shown on the screen.
 bool ControlShown(HWND control);
 // Puts the dialog on the screen for a while, where there is one (a picture of it can then be

@@ -131,6 +131,8 @@ bool ShowDialogFor(HWND, int) {
 
 void SetControlText(HWND, const std::string&) {}
 
+void SetControlChecked(HWND, bool) {}
+
 void ClickControl(HWND) {}
 
 }  // namespace rasqethost

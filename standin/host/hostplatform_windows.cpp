@@ -142,4 +142,8 @@ void ClickControl(HWND control) {
   SendMessageA(control, BM_CLICK, 0, 0);
 }
 
+void SetControlChecked(HWND control, bool checked) {
+  SendMessageA(control, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 }  // namespace rasqethost
