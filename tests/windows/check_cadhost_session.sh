@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
-# check_cadhost_session.sh RASQET_HOST LIBRASQET CADHOST_EXE RASQET_DLL SESSION
-# Runs one session with the Linux stand-in host and its module, and with cadhost.exe and
-# rasqet.dll under wine, each in a fresh folder with a fresh registry. The transcripts must
-# agree line for line (wine's CR LF and the folders' names aside); the pictures written are
+# check_cadhost_session.sh RASQET_HOST LIBRASQET CADHOST_EXE RASQET_DLL SESSION...
+# Runs the sessions one after another (a restart of the host between two) with the Linux
+# stand-in host and its module, and with cadhost.exe and rasqet.dll under wine, each host in
+# a fresh folder with a fresh registry that its sessions share. The transcripts must agree
+# line for line (wine's CR LF and the folders' names aside); the pictures written are
 # compared pixel by pixel, and the share of equal pixels is reported.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 host=$(realpath "$1") module=$(realpath "$2") cadhost=$(realpath "$3") dll=$(realpath "$4")
-session=$(realpath "$5")
+shift 4
 work=${RASQET_SESSION_DIR:-$(mktemp -d)}
 mkdir -p "$work/linux" "$work/wine"
 
-(cd "$work/linux" && "$host" --module "$module" --registry registry.reg --script "$session" \
-  > transcript.txt 2>&1 < /dev/null) || echo "rasqet-host: exit status $?" >> "$work/linux/transcript.txt"
-(cd "$work/wine" && bash "$root/scripts/wine-run.sh" "$cadhost" --module "$dll" \
-  --registry registry.reg --script "$session" > transcript.txt 2>&1 < /dev/null) ||
-  echo "rasqet-host: exit status $?" >> "$work/wine/transcript.txt"
+for session in "$@"; do
+  session=$(realpath "$session")
+  for side in linux wine; do echo "session $(basename "$session"):" >> "$work/$side/transcript.txt"; done
+  (cd "$work/linux" && "$host" --module "$module" --registry registry.reg --script "$session" \
+    >> transcript.txt 2>&1 < /dev/null) ||
+    echo "rasqet-host: exit status $?" >> "$work/linux/transcript.txt"
+  (cd "$work/wine" && bash "$root/scripts/wine-run.sh" "$cadhost" --module "$dll" \
+    --registry registry.reg --script "$session" >> transcript.txt 2>&1 < /dev/null) ||
+    echo "rasqet-host: exit status $?" >> "$work/wine/transcript.txt"
+done
 
 # The same session names its folders and module differently on the two systems.
 winedir='Z:'$(sed 's|/|\\\\|g' <<< "$work/wine")
