@@ -55,8 +55,9 @@ rm -f "$vm/job.status"
 
 # -cpu max without SMAP: qemu's emulated return to 32-bit user code reads the user stack with
 # the kernel's rights, which SMAP forbids (wine's processes then die in the kernel).
-qemu-system-x86_64 -machine q35 -accel tcg,thread=multi -cpu "${RASQET_VM_CPU:-max,-smap}" \
-  -smp "$(nproc)" -m 4096 -nographic -no-reboot -monitor none -serial file:"$vm/console.log" \
+qemu-system-x86_64 -machine q35 -accel tcg,thread=multi -cpu max,-smap \
+  -smp "$(nproc)" -m 4096 -nic none -nographic -no-reboot -monitor none \
+  -serial file:"$vm/console.log" \
   -kernel "$kernel" -initrd "$initrd" \
   -append "console=ttyS0 quiet loglevel=3 panic=-1 rasqet.repo=$root" \
   -fsdev local,id=root,path=/,security_model=none,readonly=on,multidevs=remap \
