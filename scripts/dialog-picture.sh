@@ -3,14 +3,13 @@
 # real rasqet.dll in cadhost.exe under wine, drawn by wine's X11 driver on an Xvfb screen, in
 # a wine desktop window so that wine draws the dialog's frame and caption itself. Writes
 # docs/options-dialog.png unless told otherwise.
-# Needs the Windows build (scripts/build.sh win32), the packages xvfb, imagemagick and
-# fonts-wine (the caption's buttons), and a kernel that runs 32-bit programs; elsewhere run
-# it as
+# Needs the Windows build (scripts/build.sh win32), the packages xvfb and imagemagick, and a
+# kernel that runs 32-bit programs; elsewhere run it as
 #   bash scripts/run-in-vm.sh bash scripts/dialog-picture.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 output=$(realpath -m "${1:-$root/docs/options-dialog.png}")
-for package in xvfb imagemagick fonts-wine; do
+for package in xvfb imagemagick; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     { echo "dialog-picture: the package $package is missing" >&2; exit 1; }
 done
