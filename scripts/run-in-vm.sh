@@ -56,14 +56,14 @@ rm -f "$vm/job.status"
 # -cpu max without SMAP: qemu's emulated return to 32-bit user code reads the user stack with
 # the kernel's rights, which SMAP forbids (wine's processes then die in the kernel).
 qemu-system-x86_64 -machine q35 -accel tcg,thread=multi -cpu max,-smap \
-  -smp "$(nproc)" -m 4096 -nic none -nographic -no-reboot -monitor none \
+  -smp "$(nproc)" -m 4096 -nic none -display none -no-reboot -monitor none \
   -serial file:"$vm/console.log" \
   -kernel "$kernel" -initrd "$initrd" \
   -append "console=ttyS0 quiet loglevel=3 panic=-1 rasqet.repo=$root" \
   -fsdev local,id=root,path=/,security_model=none,readonly=on,multidevs=remap \
   -device virtio-9p-pci,fsdev=root,mount_tag=root \
   -fsdev local,id=repo,path="$root",security_model=none,multidevs=remap \
-  -device virtio-9p-pci,fsdev=repo,mount_tag=repo &
+  -device virtio-9p-pci,fsdev=repo,mount_tag=repo < /dev/null &
 qemu=$!
 tail --pid=$qemu -n +1 -f "$vm/job.log"
 wait $qemu || true
