@@ -13,12 +13,10 @@ for package in xvfb imagemagick; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     { echo "dialog-picture: the package $package is missing" >&2; exit 1; }
 done
-[[ $(bash "$root/scripts/enable-i386.sh") == native ]] ||
-  { echo "dialog-picture: this kernel runs no 32-bit programs; use scripts/run-in-vm.sh" >&2; exit 1; }
-
 # A prefix of its own: the tests' prefix has the null display driver.
-export WINEPREFIX=$root/build/wine-x11 WINEDEBUG=-all
-export WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
+WINEPREFIX=$root/build/wine-x11
+source "$root/scripts/wine-env.sh"
+require_native_i386 dialog-picture
 export DISPLAY=:91
 work=$(mktemp -d)
 Xvfb "$DISPLAY" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &

@@ -10,18 +10,14 @@
 #   so that each test's program start skips it; "wine-setup.sh stop" ends it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-prefix=${WINEPREFIX:-$root/build/wine}
-# Without wine's menu builder and its .NET and HTML engines: not needed, slow to start.
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
+source "$root/scripts/wine-env.sh"
+prefix=$WINEPREFIX
 if [[ ${1:-} == stop ]]; then
   wineserver -k 2>/dev/null || true
   exit 0
 fi
 
-if [[ $(bash "$root/scripts/enable-i386.sh") != native ]]; then
-  echo "wine-setup: this kernel runs no 32-bit programs; use scripts/run-in-vm.sh" >&2
-  exit 1
-fi
+require_native_i386 wine-setup
 /usr/lib/wine/wine --version >/dev/null || { echo "wine-setup: cannot run wine" >&2; exit 1; }
 
 # The null display driver (the registry value HKCU\Software\Wine\Drivers "Graphics"), written
