@@ -7,7 +7,7 @@
 #   wine  the Windows build (build.sh win32) under wine: rasqet-encode.exe itself for one
 #         case, the whole table through encode_batch.exe, which runs the same option parsing
 #         and writers in one process (each program start under wine costs seconds in an
-#         emulated machine); needs a kernel that runs 32-bit programs (scripts/run-in-vm.sh)
+#         emulated machine); needs a kernel that runs 32-bit programs (run-in-vm.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native="$root/build/native/tools/rasqet-encode"
@@ -21,7 +21,7 @@ case "$other" in
     cmake --build "$dir" -j "$(nproc)" --target rasqet-encode >/dev/null
     narrow="$dir/tools/rasqet-encode" ;;
   wine)
-    bash "$root/scripts/wine-setup.sh"
+    bash "$root/scripts/windows/wine-setup.sh"
     # Both link libpng 1.6.39 with Debian's patches and zlib 1.2.13.
     png_levels=(1 -1 9) ;;
   *) echo "usage: check-build-bytes.sh [m32|wine]" >&2; exit 2 ;;
@@ -63,13 +63,13 @@ for input in "$work/cad.ppm" "$work/photo.ppm"; do
   done
 done
 if [[ $other == wine ]]; then
-  bash "$root/scripts/wine-run.sh" "$root/build/win32/tools/rasqet-encode.exe" \
+  bash "$root/scripts/windows/wine-run.sh" "$root/build/win32/tools/rasqet-encode.exe" \
     "$work/cad.ppm" "$work/exe.jpg"
   if cmp -s "$work/a1.jpg" "$work/exe.jpg"; then echo "rasqet-encode.exe: same bytes"; else
     echo "rasqet-encode.exe: differs from the native build" >&2
     exit 1
   fi
-  bash "$root/scripts/wine-run.sh" "$root/build/win32/tests/windows/encode_batch.exe" \
+  bash "$root/scripts/windows/wine-run.sh" "$root/build/win32/tests/windows/encode_batch.exe" \
     "$work/jobs.txt"
 fi
 

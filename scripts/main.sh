@@ -3,11 +3,12 @@
 # two-room floor plan) and runs a session that writes pictures into out/: a section as PNG
 # (WBS), another as progressive JPEG (WBSM), the whole drawing through "JPEG File", "PNG File"
 # and SAVEBMP, a black-and-white section with blank margins, and the whole drawing at
-# 4000 x 3000 (drawn in four bands). Installs and builds what it needs first.
+# 4000 x 3000 (drawn in four bands). Installs the main set of packages and builds the host
+# and the module first (build/main).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" native
+bash "$root/scripts/install-deps.sh" main
+bash "$root/scripts/build.sh" main
 out="$root/out"
 mkdir -p "$out"
 # Each run starts from the module's default settings.
@@ -15,7 +16,7 @@ rm -f "$out/registry.reg"
 
 echo "== rasqet-host session (built-in sample drawing; saving percentages left out)"
 cd "$root"
-"$root/build/native/standin/rasqet-host" --strict --registry "$out/registry.reg" <<'SESSION' |
+"$root/build/main/standin/rasqet-host" --strict --registry "$out/registry.reg" <<'SESSION' |
 # Settings: 1024 x 768 of our own rather than the clipboard's size.
 JPEGOPT
 click 1010

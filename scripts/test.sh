@@ -4,7 +4,8 @@
 # Installs what it needs first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" tests
+source "$root/scripts/i386.sh"
 
 bash "$root/scripts/build.sh" native
 (cd "$root/build/native" && ctest --output-on-failure -j "$(nproc)")
@@ -19,11 +20,10 @@ echo "Windows cross-build: OK"
 # The import table needs no wine. The Windows build at work under wine needs a kernel that
 # runs 32-bit programs (wine's loader is one): this one, or else a virtual machine's.
 (cd "$root/build/win32" && ctest --output-on-failure -R '^rasqet_dll_imports$')
-i386=$(bash "$root/scripts/enable-i386.sh")
-if [[ $i386 == native ]]; then
-  bash "$root/scripts/test-windows.sh"
+if [[ $RASQET_I386 == native ]]; then
+  bash "$root/scripts/windows/test-windows.sh"
 else
-  bash "$root/scripts/run-in-vm.sh" bash "$root/scripts/test-windows.sh"
+  bash "$root/scripts/windows/run-in-vm.sh" bash "$root/scripts/windows/test-windows.sh"
 fi
 
 # The 32-bit Linux build's bytes: its programs run natively, or through qemu's user-mode

@@ -19,7 +19,7 @@ for session in "$@"; do
   (cd "$work/linux" && "$host" --module "$module" --registry registry.reg --script "$session" \
     >> transcript.txt 2>&1 < /dev/null) ||
     echo "rasqet-host: exit status $?" >> "$work/linux/transcript.txt"
-  (cd "$work/wine" && bash "$root/scripts/wine-run.sh" "$cadhost" --module "$dll" \
+  (cd "$work/wine" && bash "$root/scripts/windows/wine-run.sh" "$cadhost" --module "$dll" \
     --registry registry.reg --script "$session" >> transcript.txt 2>&1 < /dev/null) ||
     echo "rasqet-host: exit status $?" >> "$work/wine/transcript.txt"
 done

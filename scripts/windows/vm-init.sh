@@ -1,5 +1,5 @@
 #!/bin/busybox sh
-# The init of scripts/run-in-vm.sh's virtual machine (busybox, in its initramfs). Loads the
+# The init of run-in-vm.sh's virtual machine (busybox, in its initramfs). Loads the
 # modules that mount 9p shares, mounts this machine's root folder read-only and the repository
 # read-write at its own path over it, and hands over to the job, which powers the machine off.
 /bin/busybox --install -s /bin

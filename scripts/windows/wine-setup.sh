@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Prepares wine for the Windows build's tests, once per build tree:
 # - wine's loader is a 32-bit Linux program: on a kernel that runs none, run this and what
-#   uses wine inside scripts/run-in-vm.sh's virtual machine (qemu's user-mode emulator, which
-#   serves the 32-bit byte check, runs wine too slowly and unreliably);
+#   uses wine inside run-in-vm.sh's virtual machine (qemu's user-mode emulator, which serves
+#   the 32-bit byte check, runs wine too slowly and unreliably);
 # - the wine prefix lives in build/wine, with the null display driver, so that dialogs work
 #   without a display.
 # - "wine-setup.sh start" also opens one wine session for all the tests that follow: a
 #   persistent wine server, with wine's own start-up (wineboot and its services) done once,
 #   so that each test's program start skips it; "wine-setup.sh stop" ends it.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/wine-env.sh"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/windows/wine-env.sh"
 prefix=$WINEPREFIX
 if [[ ${1:-} == stop ]]; then
   wineserver -k 2>/dev/null || true

@@ -2,11 +2,12 @@
 # The Windows build at work under wine: rasqet.dll's import table, the host-call thunk and the
 # dialog's tab order, the module's whole job in cadhost.exe against the Linux host, and
 # rasqet-encode's bytes against the native build's. Needs a kernel that runs 32-bit programs:
-# scripts/test.sh runs it in scripts/run-in-vm.sh's virtual machine where this one does not.
+# scripts/test.sh runs it in run-in-vm.sh's virtual machine where this one does not.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/i386.sh"
 start=$SECONDS
-bash "$root/scripts/wine-setup.sh" start
+bash "$root/scripts/windows/wine-setup.sh" start
 echo "wine prefix ready: $((SECONDS - start)) s"
 status=0
 (cd "$root/build/win32" && ctest --output-on-failure) || status=1
@@ -14,6 +15,6 @@ bash "$root/tests/windows/check_cadhost_session.sh" "$root/build/native/standin/
   "$root/build/native/host/librasqet.so" "$root/build/win32/standin/cadhost.exe" \
   "$root/build/win32/host/rasqet.dll" "$root"/tests/windows/sessions/*.txt || status=1
 bash "$root/scripts/check-build-bytes.sh" wine || status=1
-bash "$root/scripts/wine-setup.sh" stop
+bash "$root/scripts/windows/wine-setup.sh" stop
 echo "Windows part under wine: $((SECONDS - start)) s"
 exit $status

@@ -6,7 +6,7 @@
 # same path, runs the command there as root in the current folder, and powers off. Prints the
 # command's output as it comes and exits with its status.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 vm=$root/build/vm
 if [[ $root == *[[:space:]]* ]]; then
   echo "run-in-vm: the repository's path must have no spaces: $root" >&2
@@ -19,11 +19,11 @@ mkdir -p "$vm"
 
 # The initramfs: busybox, our init, and the modules that mount the shares, in load order.
 initrd=$vm/initrd-$version.gz
-if [[ ! -f $initrd || $root/scripts/vm-init.sh -nt $initrd ]]; then
+if [[ ! -f $initrd || $root/scripts/windows/vm-init.sh -nt $initrd ]]; then
   tree=$(mktemp -d)
   mkdir -p "$tree/bin" "$tree/modules"
   cp /bin/busybox "$tree/bin/busybox"
-  install -m 755 "$root/scripts/vm-init.sh" "$tree/init"
+  install -m 755 "$root/scripts/windows/vm-init.sh" "$tree/init"
   : > "$tree/modules/order"
   for file in $(for module in virtio_pci 9pnet_virtio 9p; do
       modprobe -S "$version" --show-depends "$module"; done |

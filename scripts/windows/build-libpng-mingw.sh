@@ -3,26 +3,19 @@
 # Debian's own source package (its patches, security fixes among them, applied by
 # dpkg-source), as a static library against mingw's zlib, installed into build/mingw-libpng.
 # The result is kept: a second run with the same version does nothing.
-# Needs root the first time (it enables source packages in apt's own sources file).
+# Needs Debian's source packages enabled (scripts/install-deps.sh tests does it); as any user.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 version=1.6.39-2+deb12u5
 dest="$root/build/mingw-libpng"
 stamp="$dest/.built-$version"
 [[ -f $stamp ]] && exit 0
 
-# Source packages: add deb-src to the Types of the machine's own Debian entries.
-sources=/etc/apt/sources.list.d/debian.sources
-if ! grep -q '^Types:.*deb-src' "$sources"; then
-  sed -i 's/^Types: *deb *$/Types: deb deb-src/' "$sources"
-  apt-get update -qq
-fi
-
 work="$root/build/libpng-source"
 rm -rf "$work" "$dest"
 mkdir -p "$work"
 (cd "$work" && apt-get source --download-only -qq "libpng1.6=$version" >/dev/null)
-(cd "$work" && sha256sum --quiet -c "$root/scripts/libpng-source.sha256")
+(cd "$work" && sha256sum --quiet -c "$root/scripts/windows/libpng-source.sha256")
 (cd "$work" && dpkg-source -x ./*.dsc source >/dev/null 2>&1)
 
 cmake -S "$work/source" -B "$work/build" -G Ninja \

@@ -5,9 +5,9 @@
 # docs/options-dialog.png unless told otherwise.
 # Needs the Windows build (scripts/build.sh win32), the packages xvfb and imagemagick, and a
 # kernel that runs 32-bit programs; elsewhere run it as
-#   bash scripts/run-in-vm.sh bash scripts/dialog-picture.sh
+#   bash scripts/windows/run-in-vm.sh bash scripts/windows/dialog-picture.sh
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 output=$(realpath -m "${1:-$root/docs/options-dialog.png}")
 for package in xvfb imagemagick; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -15,7 +15,7 @@ for package in xvfb imagemagick; do
 done
 # A prefix of its own: the tests' prefix has the null display driver.
 WINEPREFIX=$root/build/wine-x11
-source "$root/scripts/wine-env.sh"
+source "$root/scripts/windows/wine-env.sh"
 require_native_i386 dialog-picture
 export DISPLAY=:91
 work=$(mktemp -d)

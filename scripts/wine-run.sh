@@ -1,7 +1,0 @@
-#!/usr/bin/env bash
-# wine-run.sh PROGRAM.exe [ARGS]: runs a program of the Windows build under wine, in the
-# prefix scripts/wine-setup.sh made, with wine's own messages off.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/wine-env.sh"
-exec wine "$@"
