@@ -8,11 +8,11 @@
 #
 #   bash bench/dxf_bench.sh
 #
-# Environment: RASQET_HOST (default build/native/standin/rasqet-host), BENCH_DIR for the
+# Environment: RASQET_HOST (default build/native/standin/cadhost/rasqet-host), BENCH_DIR for the
 # drawings and outputs (default $TMPDIR/rasqet-dxf-bench).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-host=${RASQET_HOST:-$root/build/native/standin/rasqet-host}
+host=${RASQET_HOST:-$root/build/native/standin/cadhost/rasqet-host}
 dir=${BENCH_DIR:-${TMPDIR:-/tmp}/rasqet-dxf-bench}
 time_tool=/usr/bin/time
 [[ -x $host ]] || { echo "dxf_bench: build first: bash scripts/build.sh native" >&2; exit 2; }

@@ -6,12 +6,12 @@
 #
 #   bash bench/export_bench.sh [runs]      (default 3; the median counts)
 #
-# Environment: RASQET_HOST (default build/native/standin/rasqet-host), BENCH_DIR for the
+# Environment: RASQET_HOST (default build/native/standin/cadhost/rasqet-host), BENCH_DIR for the
 # outputs (default $TMPDIR/rasqet-export-bench).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
-host=${RASQET_HOST:-$root/build/native/standin/rasqet-host}
+host=${RASQET_HOST:-$root/build/native/standin/cadhost/rasqet-host}
 dir=${BENCH_DIR:-${TMPDIR:-/tmp}/rasqet-export-bench}
 time_tool=/usr/bin/time
 [[ -x $host ]] || { echo "export_bench: build first: bash scripts/build.sh native" >&2; exit 2; }

@@ -69,7 +69,7 @@ if [[ $other == wine ]]; then
     echo "rasqet-encode.exe: differs from the native build" >&2
     exit 1
   fi
-  bash "$root/scripts/windows/wine-run.sh" "$root/build/win32/tests/windows/encode_batch.exe" \
+  bash "$root/scripts/windows/wine-run.sh" "$root/build/win32/tests/encode_batch.exe" \
     "$work/jobs.txt"
 fi
 

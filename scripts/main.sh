@@ -16,7 +16,7 @@ rm -f "$out/registry.reg"
 
 echo "== rasqet-host session (built-in sample drawing; saving percentages left out)"
 cd "$root"
-"$root/build/main/standin/rasqet-host" --strict --registry "$out/registry.reg" <<'SESSION' |
+"$root/build/main/standin/cadhost/rasqet-host" --strict --registry "$out/registry.reg" <<'SESSION' |
 # Settings: 1024 x 768 of our own rather than the clipboard's size.
 JPEGOPT
 click 1010

@@ -31,7 +31,7 @@ fi
 
 # The dialog with the settings a user sees first, kept on the screen while it is taken.
 printf '%s\n' 'event 3' JPEGOPT 'show 120' cancel quit > "$work/session.txt"
-(cd "$work" && wine explorer /desktop=rasqet,360x320 "$root/build/win32/standin/cadhost.exe" \
+(cd "$work" && wine explorer /desktop=rasqet,360x320 "$root/build/win32/standin/cadhost/cadhost.exe" \
   --module "$root/build/win32/host/rasqet.dll" --registry registry.reg --script session.txt \
   >/dev/null 2>&1 &)
 for ((i = 0; i < 240; ++i)); do

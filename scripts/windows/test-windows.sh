@@ -11,9 +11,10 @@ bash "$root/scripts/windows/wine-setup.sh" start
 echo "wine prefix ready: $((SECONDS - start)) s"
 status=0
 (cd "$root/build/win32" && ctest --output-on-failure) || status=1
-bash "$root/tests/windows/check_cadhost_session.sh" "$root/build/native/standin/rasqet-host" \
-  "$root/build/native/host/librasqet.so" "$root/build/win32/standin/cadhost.exe" \
-  "$root/build/win32/host/rasqet.dll" "$root"/tests/windows/sessions/*.txt || status=1
+sessions=$root/tests/standin/cadhost
+bash "$sessions/check_cadhost_session.sh" "$root/build/native/standin/cadhost/rasqet-host" \
+  "$root/build/native/host/librasqet.so" "$root/build/win32/standin/cadhost/cadhost.exe" \
+  "$root/build/win32/host/rasqet.dll" "$sessions"/sessions/*.txt || status=1
 bash "$root/scripts/check-build-bytes.sh" wine || status=1
 bash "$root/scripts/windows/wine-setup.sh" stop
 echo "Windows part under wine: $((SECONDS - start)) s"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "drawing.h"
-#include "dxfreader.h"
-#include "entityrenderer.h"
-#include "palette.h"
-#include "viewmapping.h"
+#include "standin/drawing/drawing.h"
+#include "standin/drawing/entityrenderer.h"
+#include "standin/drawing/palette.h"
+#include "standin/drawing/viewmapping.h"
+#include "standin/dxf/dxfreader.h"
 
 namespace rasqet::fuzz {
 namespace {

@@ -10,7 +10,7 @@
 #include "Graphics/memoryoutputstream.h"
 #include "fuzzcheck.h"
 #include "fuzzpictures.h"
-#include "jpegtestsupport.h"
+#include "support/jpegtestsupport.h"
 
 namespace rasqet::fuzz {
 

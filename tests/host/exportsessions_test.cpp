@@ -9,16 +9,16 @@
 #include <iterator>
 #include <sstream>
 
-#include "../standin/hostsession.h"
-#include "jpegtestsupport.h"
-#include "pngtestsupport.h"
+#include "support/hostsession.h"
+#include "support/jpegtestsupport.h"
+#include "support/pngtestsupport.h"
 
 namespace {
 
-using standintest::Quote;
-using standintest::RunHost;
-using standintest::ScratchDir;
-using standintest::Transcript;
+using rasqet::test::CommandResult;
+using rasqet::test::RunHost;
+using rasqet::test::ShellQuote;
+using rasqet::test::TestDir;
 namespace fs = std::filesystem;
 
 const std::string kModule = RASQET_MODULE;
@@ -71,8 +71,8 @@ std::vector<std::string> Outputs(const std::string& dir) {
   return names;
 }
 
-Transcript Session(const std::string& dir, const std::string& script,
-                   std::vector<std::string> options = {}) {
+CommandResult Session(const std::string& dir, const std::string& script,
+                      std::vector<std::string> options = {}) {
   options.push_back("--strict");
   return RunHost(dir, kModule, script, options);
 }
@@ -87,8 +87,8 @@ const char kBandDrawing[] =
     "0\nENDSEC\n0\nEOF\n";
 
 TEST(ExportSessions, CornerOrderDoesNotMatter) {
-  const std::string dir = ScratchDir();
-  Transcript t =
+  const std::string dir = TestDir();
+  CommandResult t =
       Session(dir, FirstOptions(160, 100) + Section("a.png", "1,2", "15,9") +
                        Section("b.png", "15,9", "1,2") + Section("c.png", "1,9", "15,2") +
                        Section("d.png", "15,2", "1,9"));
@@ -101,8 +101,8 @@ TEST(ExportSessions, CornerOrderDoesNotMatter) {
 // The last three letters choose the writer, whatever their case; anything else is refused
 // after the picture is made.
 TEST(ExportSessions, NameEndingChoosesTheWriter) {
-  const std::string dir = ScratchDir();
-  Transcript t =
+  const std::string dir = TestDir();
+  CommandResult t =
       Session(dir, FirstOptions(40, 30) + Section("a.bmp") + Section("b.Bmp") + Section("cbmp") +
                        Section("d.JPG") + Section("e.png") + Section("f.jpeg") + Section("gh"));
   ASSERT_EQ(t.exitCode, 0) << t.output;
@@ -123,10 +123,10 @@ TEST(ExportSessions, NameEndingChoosesTheWriter) {
 // The save dialog opens in the folder of the last name; a name typed at WBSM is taken relative
 // to the directory the command started in.
 TEST(ExportSessions, FolderOfTheLastName) {
-  const std::string dir = ScratchDir();
+  const std::string dir = TestDir();
   fs::create_directories(dir + "/sub");
-  Transcript t = Session(dir, FirstOptions(40, 30) + "WBS\n0,0\n16,10\nsub/one.png\n" +
-                                  "WBS\n0,0\n16,10\ntwo.png\n" + Section("sub/three.png"));
+  CommandResult t = Session(dir, FirstOptions(40, 30) + "WBS\n0,0\n16,10\nsub/one.png\n" +
+                                     "WBS\n0,0\n16,10\ntwo.png\n" + Section("sub/three.png"));
   ASSERT_EQ(t.exitCode, 0) << t.output;
   EXPECT_TRUE(t.Has("save dialog \"Save bitmap section\" in " + dir + ": ")) << t.output;
   EXPECT_TRUE(t.Has("save dialog \"Save bitmap section\" in " + dir + "/sub: ")) << t.output;
@@ -140,7 +140,7 @@ TEST(ExportSessions, FolderOfTheLastName) {
 
 // Cancel at any prompt writes nothing; after the name the palette is switched and restored.
 TEST(ExportSessions, CancelAtEachPrompt) {
-  const std::string dir = ScratchDir();
+  const std::string dir = TestDir();
   const struct {
     const char* answers;
     int redraws;
@@ -152,7 +152,7 @@ TEST(ExportSessions, CancelAtEachPrompt) {
   ASSERT_EQ(Session(dir, FirstOptions(40, 30, "2015")).exitCode, 0);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.answers);
-    Transcript t = Session(dir, c.answers);
+    CommandResult t = Session(dir, c.answers);
     ASSERT_EQ(t.exitCode, 0) << t.output;
     const std::string session = t.output.substr(t.output.find("\n> "));
     std::size_t redraws = 0;
@@ -168,11 +168,11 @@ TEST(ExportSessions, CancelAtEachPrompt) {
 // Esc held while saving cancels a JPEG or BMP write and leaves an older file as it was. PNG
 // saves cannot be cancelled.
 TEST(ExportSessions, EscapeCancelsJpegAndBmp) {
-  const std::string dir = ScratchDir();
+  const std::string dir = TestDir();
   for (const char* name : {"k.jpg", "k.bmp", "k.png"})
     std::ofstream(dir + "/" + name) << "precious";
-  Transcript t = Session(dir, FirstOptions(64, 48) + "esc\n" + Section("k.jpg") + "esc\n" +
-                                  Section("k.bmp") + "esc\n" + Section("k.png"));
+  CommandResult t = Session(dir, FirstOptions(64, 48) + "esc\n" + Section("k.jpg") + "esc\n" +
+                                     Section("k.bmp") + "esc\n" + Section("k.png"));
   ASSERT_EQ(t.exitCode, 0) << t.output;
   EXPECT_TRUE(t.Has("status: Saving JPG file... 0%\nstatus: Saving cancelled\nend of WBSM"))
       << t.output;
@@ -187,9 +187,9 @@ TEST(ExportSessions, EscapeCancelsJpegAndBmp) {
 // A missing folder, a device that takes nothing and a file size limit (a full disk as far as
 // the writer can tell): an error box each time, and the folder as it was.
 TEST(ExportSessions, SaveFailuresLoseNothing) {
-  const std::string dir = ScratchDir();
-  Transcript t = Session(dir, FirstOptions(64, 48) + Section("none/x.jpg") + Section("none/x.bmp") +
-                                  Section("none/x.png"));
+  const std::string dir = TestDir();
+  CommandResult t = Session(dir, FirstOptions(64, 48) + Section("none/x.jpg") +
+                                     Section("none/x.bmp") + Section("none/x.png"));
   ASSERT_EQ(t.exitCode, 0) << t.output;
   EXPECT_TRUE(t.Has("error box: Error: Cannot Open Input File No such file or directory\n"))
       << t.output;
@@ -214,17 +214,18 @@ TEST(ExportSessions, SaveFailuresLoseNothing) {
   }
 
   // Files larger than 4 KiB cannot be written: the old ones stay.
-  const std::string limited = ScratchDir() + "/limited";
+  const std::string limited = TestDir() + "/limited";
   fs::create_directories(limited);
   for (const char* name : {"k.jpg", "k.bmp", "k.png"}) {
     std::ofstream(limited + "/" + name) << "precious";
   }
   std::ofstream(limited + "/session.txt")
       << FirstOptions(800, 600) + Section("k.jpg") + Section("k.bmp") + Section("k.png");
-  const std::string command = "cd " + Quote(limited) + " && (trap '' XFSZ; ulimit -f 4; " +
-                              Quote(RASQET_HOST) + " --strict --module " + Quote(kModule) +
+  const std::string command = "cd " + ShellQuote(limited) + " && (trap '' XFSZ; ulimit -f 4; " +
+                              ShellQuote(RASQET_HOST) + " --strict --module " +
+                              ShellQuote(kModule) +
                               " --registry registry.reg --script session.txt) 2>&1";
-  const std::string output = standintest::RunShell(command).output;
+  const std::string output = rasqet::test::RunCommand(command).output;
   EXPECT_NE(output.find("error box: Error: Cannot Write Output File\nstatus: (cleared)\nend of "
                         "WBSM\n> WBSM\nprompt: Filename: k.bmp"),
             std::string::npos)
@@ -242,12 +243,12 @@ TEST(ExportSessions, SaveFailuresLoseNothing) {
 // Normal shows more of the drawing beside the section, Blank fills that margin with the
 // background, Crop shrinks the bitmap to the section.
 TEST(ExportSessions, SpareAreaModes) {
-  const std::string dir = ScratchDir();
+  const std::string dir = TestDir();
   // 16 x 10 of the sample plan on 800 x 600: 50 rows above and below; the dimension line at
   // y = -1 (magenta) lies in the bottom margin.
-  Transcript t = Session(dir, FirstOptions(800, 600, "1011") + Section("normal.png") +
-                                  Options(800, 600, "1012") + Section("blank.png") +
-                                  Options(800, 600, "1013") + Section("crop.png"));
+  CommandResult t = Session(dir, FirstOptions(800, 600, "1011") + Section("normal.png") +
+                                     Options(800, 600, "1012") + Section("blank.png") +
+                                     Options(800, 600, "1013") + Section("crop.png"));
   ASSERT_EQ(t.exitCode, 0) << t.output;
   auto magentaBelow = [](const PngSupport::DecodedPng& picture, int fromRow) {
     int count = 0;
@@ -276,8 +277,8 @@ TEST(ExportSessions, SpareAreaModes) {
 
 // Black and white: black on white only, in every format; the palette is restored afterwards.
 TEST(ExportSessions, BlackAndWhiteSection) {
-  const std::string dir = ScratchDir();
-  Transcript t =
+  const std::string dir = TestDir();
+  CommandResult t =
       Session(dir, FirstOptions(320, 240, "1012 2015") + Section("bw.png") + Section("bw.bmp"));
   ASSERT_EQ(t.exitCode, 0) << t.output;
   const auto picture = PngSupport::DecodePngFile(dir + "/bw.png");
@@ -294,10 +295,10 @@ TEST(ExportSessions, BlackAndWhiteSection) {
 }
 
 TEST(ExportSessions, WholeDrawingExports) {
-  const std::string dir = ScratchDir();
-  Transcript t = Session(dir, FirstOptions(1024, 768, "1004") + "export \"PNG File\" whole.png\n" +
-                                  "export \"JPEG File\" whole.jpg\nSAVEBMP\nwhole.png.bmp\n" +
-                                  "SAVEBMP\nnamed.png\n");
+  const std::string dir = TestDir();
+  CommandResult t = Session(
+      dir, FirstOptions(1024, 768, "1004") + "export \"PNG File\" whole.png\n" +
+               "export \"JPEG File\" whole.jpg\nSAVEBMP\nwhole.png.bmp\n" + "SAVEBMP\nnamed.png\n");
   ASSERT_EQ(t.exitCode, 0) << t.output;
   const auto png = PngSupport::DecodePngFile(dir + "/whole.png");
   const auto jpeg = JpegSupport::DecodeJpegStrict(Bytes(dir + "/whole.jpg"));
@@ -328,12 +329,12 @@ TEST(ExportSessions, WholeDrawingExports) {
 // Several bands tile the raster: no rows left blank at the bottom, and lines run on across the
 // seams without a step.
 TEST(ExportSessions, BandsMeetWithoutSeams) {
-  const std::string dir = ScratchDir();
+  const std::string dir = TestDir();
   std::ofstream(dir + "/drawing.dxf") << kBandDrawing;
-  Transcript t = Session(dir,
-                         FirstOptions(4000, 3000, "1012") + "export \"PNG File\" bands.png\n" +
-                             Options(3000, 2001) + "export \"PNG File\" raised.png\n",
-                         {"--drawing", dir + "/drawing.dxf"});
+  CommandResult t = Session(dir,
+                            FirstOptions(4000, 3000, "1012") + "export \"PNG File\" bands.png\n" +
+                                Options(3000, 2001) + "export \"PNG File\" raised.png\n",
+                            {"--drawing", dir + "/drawing.dxf"});
   ASSERT_EQ(t.exitCode, 0) << t.output;
   EXPECT_EQ(PngSupport::DecodePngFile(dir + "/raised.png").height, 2002);
   const auto picture = PngSupport::DecodePngFile(dir + "/bands.png");
@@ -367,8 +368,8 @@ TEST(ExportSessions, BandsMeetWithoutSeams) {
 // The dialog's PNG choices reach the file: the zlib header names the level class (0 fastest,
 // 2 default, 3 maximum), and the file holds no chunk but IHDR, gAMA, pHYs, IDAT and IEND.
 TEST(ExportSessions, PngLevelFromTheDialog) {
-  const std::string dir = ScratchDir();
-  Transcript t =
+  const std::string dir = TestDir();
+  CommandResult t =
       Session(dir, FirstOptions(64, 48, "1006") + Section("fast.png") + Options(64, 48, "1007") +
                        Section("default.png") + Options(64, 48, "1008") + Section("maximum.png"));
   ASSERT_EQ(t.exitCode, 0) << t.output;
@@ -390,9 +391,9 @@ TEST(ExportSessions, PngLevelFromTheDialog) {
 // A size that cannot be made, and a drawing with nothing in it: the reason on the status line,
 // an error box, and no file.
 TEST(ExportSessions, NothingIsWrittenWithoutAPicture) {
-  const std::string dir = ScratchDir();
-  Transcript t = Session(dir, FirstOptions(0, 600) + Section("zero.png") + Options(64, 48) +
-                                  Section("point.png", "3,3", "3,3"));
+  const std::string dir = TestDir();
+  CommandResult t = Session(dir, FirstOptions(0, 600) + Section("zero.png") + Options(64, 48) +
+                                     Section("point.png", "3,3", "3,3"));
   ASSERT_EQ(t.exitCode, 0) << t.output;
   const std::string invalid =
       "status: Preparing image...\nstatus: Error: Invalid bitmap size\n"

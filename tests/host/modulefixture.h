@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fakehost.h"
 #include "host/exportoptions.h"
+#include "support/fakehost.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 

@@ -7,8 +7,8 @@
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/bmpencoder.h"
 #include "Graphics/outputbytestream.h"
-#include "fakehost.h"
 #include "modulefixture.h"
+#include "support/fakehost.h"
 
 namespace {
 

@@ -1,22 +1,19 @@
 // Sessions with the stand-in CAD host: the module loaded as the host loads it, driven by
 // script lines as a user would type them, with settings kept in a registry file between runs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "support/commandrunner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct HostRun {
-  int status;
-  std::string output;
-};
+using HostRun = rasqet::test::CommandResult;
+using rasqet::test::RunCommand;
 
 class SessionTest : public ::testing::Test {
  protected:
@@ -37,16 +34,7 @@ class SessionTest : public ::testing::Test {
     const std::string command = std::string(RASQET_HOST) + " --strict --module " + RASQET_MODULE +
                                 " --registry " + (dir / "registry.reg").string() + " --script " +
                                 scriptFile.string() + " " + extra + " 2>&1";
-    HostRun run{-1, ""};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      run.output.append(buffer, n);
-    }
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand(command);
   }
 
   std::string Registry() const {
@@ -56,9 +44,7 @@ class SessionTest : public ::testing::Test {
     return text.str();
   }
 
-  static bool Has(const HostRun& run, const std::string& text) {
-    return run.output.find(text) != std::string::npos;
-  }
+  static bool Has(const HostRun& run, const std::string& text) { return run.Has(text); }
 
   fs::path dir;
 };
@@ -67,7 +53,7 @@ const char kMenuAdded[] = "menu added: JPEG:";
 
 TEST_F(SessionTest, FirstRunShowsTheDefaultsAndCancelStoresNothing) {
   HostRun run = RunHost("JPEGOPT\ncancel\nquit\n");
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(Has(run, kMenuAdded)) << run.output;  // no switch stored: the menu is on
   for (const char* line :
        {"1000 edit [800] disabled", "1001 edit [600] disabled",
@@ -87,7 +73,7 @@ TEST_F(SessionTest, SettingsChosenWithOkAreThereInTheNextRun) {
   HostRun first = RunHost(
       "JPEGOPT\nclick 1010\nset 1000 1234\nset 1001 567\nset 1002 90\nclick 1004\n"
       "click 1013\nclick 1006\nclick 2015\nok\nquit\n");
-  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_EQ(first.exitCode, 0) << first.output;
   // width 1234, height 567, flags 2, quality 90, reserved 2, Crop, Fast, black and white.
   EXPECT_NE(Registry().find("\"Options\"=hex:d2,04,00,00,37,02,00,00,02,00,00,00,5a,00,00,00,"
                             "02,00,00,00,01,00,00,00,01,00,00,00,01,00,00,00"),
@@ -95,7 +81,7 @@ TEST_F(SessionTest, SettingsChosenWithOkAreThereInTheNextRun) {
       << Registry();
 
   HostRun second = RunHost("JPEGOPT\ncancel\nquit\n");
-  ASSERT_EQ(second.status, 0) << second.output;
+  ASSERT_EQ(second.exitCode, 0) << second.output;
   for (const char* line :
        {"1000 edit [1234]\n", "1001 edit [567]\n", "1010 check [ ] \"Use clipboard resolution\"",
         "1013 radio (o) \"Crop\"", "1006 radio (o) \"Fast\"", "1002 edit [90]",
@@ -112,7 +98,7 @@ TEST_F(SessionTest, OkKeepsWhatTheDialogDoesNotShow) {
          "\"Options\"=hex:20,03,00,00,58,02,00,00,01,00,00,00,4b,00,00,00,"
          "39,30,00,00,00,00,00,00,09,00,00,00,00,00,00,00\n";
   HostRun run = RunHost("JPEGOPT\nset 1002 80\nok\nquit\n");
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(Registry().find("\"Options\"=hex:20,03,00,00,58,02,00,00,01,00,00,00,50,00,00,00,"
                             "39,30,00,00,00,00,00,00,09,00,00,00,00,00,00,00"),
             std::string::npos)
@@ -121,23 +107,23 @@ TEST_F(SessionTest, OkKeepsWhatTheDialogDoesNotShow) {
 
 TEST_F(SessionTest, MenuSwitchTakesEffectAtTheNextStart) {
   HostRun off = RunHost("JPEGMENUOFF\nquit\n");
-  ASSERT_EQ(off.status, 0) << off.output;
+  ASSERT_EQ(off.exitCode, 0) << off.output;
   EXPECT_TRUE(Has(off, "info box: Rasqet menu turned off")) << off.output;
   EXPECT_TRUE(Has(off, kMenuAdded));  // this run started with the menu on
 
   HostRun on = RunHost("JPEGMENUON\nquit\n");
-  ASSERT_EQ(on.status, 0) << on.output;
+  ASSERT_EQ(on.exitCode, 0) << on.output;
   EXPECT_FALSE(Has(on, kMenuAdded)) << on.output;
   EXPECT_TRUE(Has(on, "info box: Rasqet menu turned on")) << on.output;
 
   HostRun next = RunHost("quit\n");
-  ASSERT_EQ(next.status, 0) << next.output;
+  ASSERT_EQ(next.exitCode, 0) << next.output;
   EXPECT_TRUE(Has(next, kMenuAdded)) << next.output;
 }
 
 TEST_F(SessionTest, OnlyEvent14AddsTheMenu) {
   HostRun run = RunHost("JPEGMENUOFF\nevent 14\nJPEGMENUON\nevent 3\nevent 14\nquit\n");
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::size_t on = run.output.find("end of JPEGMENUON");
   ASSERT_NE(on, std::string::npos) << run.output;
   const std::size_t lastMenu = run.output.rfind(kMenuAdded);

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../graphics/testfiles.h"
-#include "pngtestsupport.h"
+#include "support/pngtestsupport.h"
+#include "support/testfiles.h"
 
 namespace {
 

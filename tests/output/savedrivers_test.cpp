@@ -7,12 +7,12 @@
 
 #include <filesystem>
 
-#include "../graphics/testfiles.h"
-#include "../host/fakehost.h"
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "host/exportoptions.h"
-#include "jpegtestsupport.h"
-#include "pngtestsupport.h"
+#include "support/fakehost.h"
+#include "support/jpegtestsupport.h"
+#include "support/pngtestsupport.h"
+#include "support/testfiles.h"
 
 namespace {
 

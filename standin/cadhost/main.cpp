@@ -1,0 +1,85 @@
+// rasqet-host: a small headless CAD host for the Rasqet module on Linux. See
+// standin/README.md for its use.
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "hostoptions.h"
+#include "hostplatform.h"
+#include "hoststate.h"
+#include "session.h"
+#include "standin/drawing/sampledrawing.h"
+#include "standin/dxf/dxfreader.h"
+
+using namespace rasqethost;
+
+namespace {
+
+std::string DescribeDrawing(const Drawing& drawing, const std::string& source) {
+  int hidden = 0;
+  for (const Layer& layer : drawing.layers) hidden += layer.hidden;
+  return "drawing: " + source + ", " + std::to_string(drawing.entities.size()) + " entities on " +
+         std::to_string(drawing.layers.size()) + " layers (" + std::to_string(hidden) + " hidden)";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HostOptions options;
+  bool help = false;
+  std::string error;
+  if (!ParseHostOptions(argc, argv, options, help, error)) {
+    std::fprintf(stderr, "rasqet-host: %s\n%s", error.c_str(), HostUsage());
+    return 2;
+  }
+  if (help) {
+    std::fputs(HostUsage(), stdout);
+    return 0;
+  }
+  ResolveDefaultPaths(options);
+
+  HostState host(IsTerminal(stdout));
+  SetHost(&host);
+  host.options = options;
+  if (options.times) host.console.ShowTimes();
+  auto fail = [](const std::string& what) {
+    std::fprintf(stderr, "rasqet-host: %s\n", what.c_str());
+    return 1;
+  };
+
+  host.palette = DefaultPalette();
+  Drawing drawing;
+  std::string source = "built-in sample";
+  if (options.drawingPath.empty()) {
+    drawing = SampleDrawing();
+  } else {
+    DxfResult read = ReadDxf(options.drawingPath, drawing);
+    if (!read.ok) return fail(read.error);
+    source = options.drawingPath;
+    for (const auto& [kind, count] : read.skipped) {
+      host.console.Line("drawing: skipped " + std::to_string(count) + " " + kind + " entities");
+    }
+  }
+  if (options.background >= 0) drawing.background = options.background;
+  host.SetDrawing(std::move(drawing));
+  host.console.Line(DescribeDrawing(host.drawing, source));
+
+  host.clipboard = SysVarRec{};
+  host.clipboard.width = options.clipboardWidth;
+  host.clipboard.height = options.clipboardHeight;
+  if (!host.registry.Load(options.registryPath, error)) return fail(error);
+  if (!host.input.Open(options.scriptPath, error)) return fail(error);
+  SetBitmapPixelLimit(options.bitmapPixelLimit);
+
+  host.hostModule = HostModuleOffering(host.options);
+  if (!StartModule(error)) return fail(error);
+  RunSession();
+  StopModule();
+
+  if (host.console.warnings() > 0) {
+    host.console.Line(std::to_string(host.console.warnings()) + " warnings");
+    if (options.strict) return 3;
+  }
+  return 0;
+}

@@ -1,0 +1,90 @@
+// Block definitions and their references. A block holds entities in its own coordinates,
+// with their colour still by layer or by block, and references to other blocks; a reference
+// (INSERT) places copies of it, in a grid of columns and rows, scaled, rotated and mirrored.
+// Entities on layer 0 take the reference's layer and colour BYBLOCK takes its colour.
+#ifndef RASQET_STANDIN_HOST_DXFBLOCKS_H
+#define RASQET_STANDIN_HOST_DXFBLOCKS_H
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dxfgroups.h"
+#include "standin/drawing/drawing.h"
+#include "standin/drawing/transform.h"
+
+namespace rasqethost {
+
+constexpr int kAciByBlock = 0;
+constexpr int kAciByLayer = 256;
+
+struct BlockReference {
+  std::string block;
+  Point at;
+  double scaleX = 1, scaleY = 1, rotation = 0;  // rotation in degrees
+  int columns = 1, rows = 1;
+  double columnSpacing = 0, rowSpacing = 0;
+  Transform ocs;
+  int layer = 0;
+  int aci = kAciByLayer;
+  long line = 0;  // of the INSERT, for messages
+};
+
+struct Block {
+  Point base;
+  struct Item {
+    Entity entity;  // layer set, colour not yet
+    int aci = kAciByLayer;
+    int reference = -1;  // >= 0: this item is references[reference]
+  };
+  std::vector<Item> items;
+  std::vector<BlockReference> references;
+};
+
+class BlockTable {
+ public:
+  // How deep references may nest.
+  static constexpr int kMaxDepth = 32;
+
+  // A layer's colour number, and the palette entry for a colour number.
+  using LayerColour = std::function<int(int layer)>;
+  using PaletteOf = std::function<int(int aci)>;
+  using Sink = std::function<bool(Entity&&)>;
+
+  BlockTable(int layerZero, LayerColour layerColour, PaletteOf paletteOf)
+      : layerZero_(layerZero), layerColour_(layerColour), paletteOf_(paletteOf) {}
+
+  // A new (or redefined) block, empty.
+  Block& Define(const std::string& name);
+
+  // How many entities and placements one placement of the reference makes (at most limit).
+  bool Cost(const BlockReference& reference, DxfErrors& errors, uint64_t limit, uint64_t& cost);
+
+  // Sends every entity the reference places, in drawing coordinates, to sink.
+  bool Expand(const BlockReference& reference, DxfErrors& errors, const Sink& sink);
+
+ private:
+  struct Placement {
+    Transform map;
+    int layer;
+    int aci;  // a colour number, neither by layer nor by block
+  };
+  bool ExpandInto(const BlockReference& reference, const Placement& outer, int depth,
+                  DxfErrors& errors, const Sink& sink);
+  bool BlockCost(const std::string& name, long line, DxfErrors& errors, uint64_t limit,
+                 uint64_t& cost);
+
+  std::map<std::string, Block> blocks_;  // by NameKey
+  std::map<std::string, uint64_t> costs_;
+  std::map<std::string, bool> costing_;
+  int costDepth_ = 0;
+  int layerZero_;
+  LayerColour layerColour_;
+  PaletteOf paletteOf_;
+};
+
+}  // namespace rasqethost
+
+#endif

@@ -1,0 +1,488 @@
+#include "dxfentities.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hatchpaths.h"
+#include "standin/drawing/curves.h"
+#include "standin/drawing/textstrokes.h"
+
+namespace rasqethost {
+namespace {
+
+Entity Shape(int type, PointList points, bool closed = false, double width = 0) {
+  Entity entity;
+  entity.type = static_cast<uint8_t>(type);
+  entity.points = std::move(points);
+  entity.closed = closed;
+  entity.width = width;
+  return entity;
+}
+
+// The x, y pairs of groups xCode and xCode + 10 in order, with each vertex's bulge (group
+// 42 after its x) when bulges is given.
+bool Vertices(const DxfRecord& record, DxfErrors& errors, int xCode, std::vector<Point>& points,
+              std::vector<double>* bulges) {
+  for (const DxfGroup& g : record.groups) {
+    double value;
+    if (g.code == xCode) {
+      if (!errors.Double(g, value)) return false;
+      points.push_back(Point{value, std::nan("")});
+      if (bulges != nullptr) bulges->push_back(0);
+    } else if (g.code == xCode + 10 && !points.empty()) {
+      if (!errors.Double(g, value)) return false;
+      points.back().y = value;
+    } else if (g.code == 42 && bulges != nullptr && !bulges->empty()) {
+      if (!errors.Double(g, bulges->back())) return false;
+    }
+  }
+  for (const Point& p : points) {
+    if (!std::isfinite(p.y)) {
+      return errors.Fail(record.line, record.kind + " has a vertex without its group " +
+                                          std::to_string(xCode + 10));
+    }
+  }
+  return true;
+}
+
+// Vertices joined by straight or bulged segments.
+PointList BulgedPath(const std::vector<Point>& points, const std::vector<double>& bulges,
+                     bool closed) {
+  PointList path;
+  if (points.empty()) return path;
+  path.push_back(points[0]);
+  size_t segments = closed ? points.size() : points.size() - 1;
+  for (size_t i = 0; i < segments; ++i) {
+    Point next = points[(i + 1) % points.size()];
+    AddBulgedSegment(path, points[i], next, i < bulges.size() ? bulges[i] : 0);
+  }
+  // A closed path that came back to its start along a bulge ends on it: the polyline
+  // closes itself.
+  if (closed && path.size() > 1) path.pop_back();
+  return path;
+}
+
+bool ReadLine(const RecordFields& f, std::vector<Entity>& out) {
+  Point a, b;
+  if (!f.PointAt(10, a, true) || !f.PointAt(11, b, true)) return false;
+  out.push_back(Shape(kLine, {a, b}));
+  return true;
+}
+
+bool ReadCircleOrArc(const DxfRecord& record, const RecordFields& f, std::vector<Entity>& out) {
+  Point centre;
+  double radius = std::nan(""), start = 0, end = 360;
+  bool arc = record.kind == "ARC";
+  if (!f.PointAt(10, centre, true) || !f.Get(40, radius)) return false;
+  if (arc && (!f.Get(50, start) || !f.Get(51, end))) return false;
+  // Some programs write a point as a circle without radius.
+  if (radius == 0) {
+    out.push_back(Shape(kPoint, {centre}));
+    return true;
+  }
+  out.push_back(MakeArc(arc ? kArc : kCircle, centre, radius, start, end));
+  return true;
+}
+
+// SOLID and TRACE list corners 1, 2, 4, 3 around the outline; 3DFACE lists them in order.
+bool ReadFace(const DxfRecord& record, const RecordFields& f, std::vector<Entity>& out) {
+  Point corners[4];
+  for (int k = 0; k < 3; ++k) {
+    if (!f.PointAt(10 + k, corners[k], true)) return false;
+  }
+  corners[3] = corners[2];  // a triangle leaves out its fourth corner
+  if (f.Has(13) && !f.PointAt(13, corners[3], true)) return false;
+  if (record.kind != "3DFACE") {
+    out.push_back(Shape(kSolid, {corners[0], corners[1], corners[3], corners[2]}));
+    return true;
+  }
+  // A face is drawn as its outline, without the edges flagged invisible.
+  int hidden = 0;
+  if (!f.Get(70, hidden)) return false;
+  bool triangle = corners[3].x == corners[2].x && corners[3].y == corners[2].y;
+  int edges = triangle ? 3 : 4;
+  if ((hidden & 15) == 0) {
+    PointList outline = {corners[0], corners[1], corners[2]};
+    if (!triangle) outline.push_back(corners[3]);
+    out.push_back(Shape(kPolyline, std::move(outline), true));
+    return true;
+  }
+  for (int e = 0; e < edges; ++e) {
+    if ((hidden >> e & 1) == 0) out.push_back(Shape(kLine, {corners[e], corners[(e + 1) % edges]}));
+  }
+  return true;
+}
+
+bool ReadLwPolyline(const DxfRecord& record, DxfErrors& errors, const RecordFields& f,
+                    std::vector<Entity>& out) {
+  int flags = 0;
+  double width = 0;
+  std::vector<Point> points;
+  std::vector<double> bulges;
+  if (!f.Get(70, flags) || !f.Get(43, width) || !Vertices(record, errors, 10, points, &bulges))
+    return false;
+  bool closed = (flags & 1) != 0;
+  if (points.size() == 1) points.push_back(points[0]);  // a single vertex draws a dot
+  out.push_back(Shape(kPolyline, BulgedPath(points, bulges, closed), closed, width));
+  return true;
+}
+
+bool ReadEllipse(const RecordFields& f, std::vector<Entity>& out) {
+  Point centre, major;
+  double ratio = std::nan(""), start = 0, end = 2 * kPi, normal = 1;
+  if (!f.PointAt(10, centre, true) || !f.PointAt(11, major, true) || !f.Get(40, ratio) ||
+      !f.Get(41, start) || !f.Get(42, end) || !f.Get(230, normal))
+    return false;
+  if (!(ratio > 0 && ratio <= 1) || (major.x == 0 && major.y == 0)) {
+    return f.Fail("ELLIPSE needs a major axis and an axis ratio from 0 to 1");
+  }
+  if (!std::isfinite(start) || !std::isfinite(end)) return f.Fail("ELLIPSE has a bad parameter");
+  // The minor axis is the major one turned a quarter about the extrusion direction.
+  double turn = normal < 0 ? -1 : 1;
+  Point minor = {-major.y * ratio * turn, major.x * ratio * turn};
+  start = std::fmod(start, 2 * kPi);
+  end = std::fmod(end, 2 * kPi);
+  if (end <= start) end += 2 * kPi;
+  bool full = std::fabs(end - start - 2 * kPi) < 1e-12 || end - start > 2 * kPi;
+  PointList points;
+  AddEllipseArc(points, centre, major, minor, start, full ? start + 2 * kPi : end, false);
+  if (full) points.pop_back();
+  out.push_back(Shape(kPolyline, std::move(points), full));
+  return true;
+}
+
+bool ReadSpline(const DxfRecord& record, DxfErrors& errors, const RecordFields& f,
+                std::vector<Entity>& out) {
+  SplineData spline;
+  int flags = 0;
+  if (!f.Get(70, flags) || !f.Get(71, spline.degree)) return false;
+  spline.closed = (flags & 1) != 0;
+  for (const DxfGroup& g : record.groups) {
+    double value;
+    if (g.code == 40 || g.code == 41) {
+      if (!errors.Double(g, value)) return false;
+      (g.code == 40 ? spline.knots : spline.weights).push_back(value);
+    }
+  }
+  if (!Vertices(record, errors, 10, spline.control, nullptr) ||
+      !Vertices(record, errors, 11, spline.fit, nullptr))
+    return false;
+  PointList points;
+  std::string problem = AddSpline(points, spline);
+  if (!problem.empty()) return f.Fail("SPLINE " + problem);
+  if (points.size() == 1) points.push_back(points[0]);
+  out.push_back(Shape(kPolyline, std::move(points)));
+  return true;
+}
+
+void AddStrokes(const TextLayout& layout, std::vector<Entity>& out) {
+  std::vector<PointList> strokes;
+  AddTextStrokes(layout, strokes);
+  for (PointList& stroke : strokes) out.push_back(Shape(kPolyline, std::move(stroke)));
+}
+
+// TEXT, and ATTRIB (the same with its vertical alignment in group 74).
+bool ReadText(const DxfRecord& record, const RecordFields& f, std::vector<Entity>& out) {
+  int flags = 0, generation = 0, horizontal = 0, vertical = 0;
+  bool attribute = record.kind == "ATTRIB";
+  if (!f.Get(70, flags) || !f.Get(71, generation) || !f.Get(72, horizontal) ||
+      !f.Get(attribute ? 74 : 73, vertical))
+    return false;
+  if (attribute && (flags & 1) != 0) return true;  // an invisible attribute
+  TextLayout layout;
+  Point first, second;
+  if (!f.PointAt(10, first, true) || !f.PointAt(11, second, false) || !f.Get(40, layout.height) ||
+      !f.Get(50, layout.rotation) || !f.Get(41, layout.widthFactor) || !f.Get(51, layout.oblique))
+    return false;
+  const std::string* content = f.Text(1);
+  if (content == nullptr || content->empty()) return true;
+  layout.lines = {DecodeText(*content)};
+  layout.backward = (generation & 2) != 0;
+  layout.upsideDown = (generation & 4) != 0;
+  bool hasSecond = f.Has(11);
+  layout.anchor = (horizontal == 0 && vertical == 0) || !hasSecond ? first : second;
+  static const TextBase kBases[] = {TextBase::kBaseLine, TextBase::kBottom, TextBase::kMiddle,
+                                    TextBase::kTop};
+  layout.base = kBases[std::clamp(vertical, 0, 3)];
+  switch (horizontal) {
+    case 1:
+      layout.align = TextAlign::kCentre;
+      break;
+    case 2:
+      layout.align = TextAlign::kRight;
+      break;
+    case 3:  // aligned: between the two points, height scaled with the width
+    case 5:  // fit: between the two points at its own height
+      if (hasSecond) {
+        layout.anchor = first;
+        layout.fitWidth = std::hypot(second.x - first.x, second.y - first.y);
+        layout.fitHeight = horizontal == 3;
+        layout.rotation = std::atan2(second.y - first.y, second.x - first.x) * 180 / kPi;
+        layout.base = TextBase::kBaseLine;
+      }
+      break;
+    case 4:  // middle: centred both ways
+      layout.align = TextAlign::kCentre;
+      layout.base = TextBase::kMiddle;
+      break;
+    default:
+      break;
+  }
+  AddStrokes(layout, out);
+  return true;
+}
+
+bool ReadMtext(const DxfRecord& record, const RecordFields& f, std::vector<Entity>& out) {
+  TextLayout layout;
+  int attachment = 1;
+  double spacing = 1;
+  Point direction;
+  if (!f.PointAt(10, layout.anchor, true) || !f.Get(40, layout.height) ||
+      !f.Get(41, layout.wrapWidth) || !f.Get(71, attachment) || !f.Get(44, spacing) ||
+      !f.Get(50, layout.rotation) || !f.PointAt(11, direction, false))
+    return false;
+  if (f.Has(11) && (direction.x != 0 || direction.y != 0)) {
+    layout.rotation = std::atan2(direction.y, direction.x) * 180 / kPi;
+  }
+  if (spacing > 0 && spacing <= 4) layout.lineSpacing *= spacing;
+  // The content comes in pieces of 250 characters: the 3 groups, then the 1 group.
+  std::string content;
+  for (const DxfGroup& g : record.groups) {
+    if (g.code == 3) content += g.value;
+  }
+  if (const std::string* last = f.Text(1)) content += *last;
+  layout.lines = DecodeMtext(content);
+  attachment = std::clamp(attachment, 1, 9) - 1;
+  static const TextAlign kAligns[] = {TextAlign::kLeft, TextAlign::kCentre, TextAlign::kRight};
+  static const TextBase kBases[] = {TextBase::kTop, TextBase::kMiddle, TextBase::kBottom};
+  layout.align = kAligns[attachment % 3];
+  layout.base = kBases[attachment / 3];
+  AddStrokes(layout, out);
+  return true;
+}
+
+bool ReadHatch(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>& out) {
+  HatchRings hatch;
+  if (!ReadHatchRings(record, errors, hatch)) return false;
+  if (hatch.rings.empty()) return true;
+  if (hatch.solid) {
+    PointList fill;
+    for (const PointList& ring : hatch.rings) {
+      for (const Point& p : ring) fill.push_back(p);
+      fill.push_back(ring[0]);
+    }
+    out.push_back(Shape(kSolid, std::move(fill), true));
+    return true;
+  }
+  // A pattern is drawn as its boundary.
+  for (PointList& ring : hatch.rings) out.push_back(Shape(kPolyline, std::move(ring), true));
+  return true;
+}
+
+}  // namespace
+
+bool RecordFields::Has(int code) const {
+  return Find(code) != nullptr;
+}
+
+const DxfGroup* RecordFields::Find(int code) const {
+  for (const DxfGroup& g : record_.groups) {
+    if (g.code == code) return &g;
+  }
+  return nullptr;
+}
+
+bool RecordFields::Get(int code, double& value) const {
+  const DxfGroup* g = Find(code);
+  return g == nullptr || errors_.Double(*g, value);
+}
+
+bool RecordFields::Get(int code, int& value) const {
+  const DxfGroup* g = Find(code);
+  return g == nullptr || errors_.Integer(*g, value);
+}
+
+const std::string* RecordFields::Text(int code) const {
+  const DxfGroup* g = Find(code);
+  return g == nullptr ? nullptr : &g->value;
+}
+
+bool RecordFields::PointAt(int xCode, Point& point, bool required) const {
+  const DxfGroup* x = Find(xCode);
+  const DxfGroup* y = Find(xCode + 10);
+  if (x == nullptr && y == nullptr && !required) return true;
+  if (x == nullptr || y == nullptr) {
+    return Fail(record_.kind + " needs a point in groups " + std::to_string(xCode) + " and " +
+                std::to_string(xCode + 10));
+  }
+  return errors_.Double(*x, point.x) && errors_.Double(*y, point.y);
+}
+
+bool IsSingleRecordKind(const std::string& kind) {
+  static const char* const kKinds[] = {"LINE",  "POINT",  "CIRCLE",     "ARC",     "SOLID",
+                                       "TRACE", "3DFACE", "LWPOLYLINE", "ELLIPSE", "SPLINE",
+                                       "TEXT",  "ATTRIB", "MTEXT",      "HATCH"};
+  return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+}
+
+bool ObjectSystem(const DxfRecord& record, DxfErrors& errors, Transform& ocs) {
+  double z = 1;
+  if (!RecordFields(record, errors).Get(230, z)) return false;
+  ocs = z < 0 ? Transform::Scaling(-1, 1) : Transform();
+  return true;
+}
+
+bool ParseEntity(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>& out) {
+  RecordFields f(record, errors);
+  const std::string& kind = record.kind;
+  size_t first = out.size();
+  bool ok = true, planar = true;
+  if (kind == "LINE") {
+    ok = ReadLine(f, out), planar = false;
+  } else if (kind == "POINT") {
+    Point p;
+    ok = f.PointAt(10, p, true), planar = false;
+    if (ok) out.push_back(Shape(kPoint, {p}));
+  } else if (kind == "CIRCLE" || kind == "ARC") {
+    ok = ReadCircleOrArc(record, f, out);
+  } else if (kind == "SOLID" || kind == "TRACE" || kind == "3DFACE") {
+    ok = ReadFace(record, f, out), planar = kind != "3DFACE";
+  } else if (kind == "LWPOLYLINE") {
+    ok = ReadLwPolyline(record, errors, f, out);
+  } else if (kind == "ELLIPSE") {
+    ok = ReadEllipse(f, out), planar = false;
+  } else if (kind == "SPLINE") {
+    ok = ReadSpline(record, errors, f, out), planar = false;
+  } else if (kind == "TEXT" || kind == "ATTRIB") {
+    ok = ReadText(record, f, out);
+  } else if (kind == "MTEXT") {
+    ok = ReadMtext(record, f, out), planar = false;
+  } else if (kind == "HATCH") {
+    ok = ReadHatch(record, errors, out);
+  }
+  if (!ok) return false;
+  Transform ocs;
+  if (planar && !ObjectSystem(record, errors, ocs)) return false;
+  if (!ocs.IsIdentity()) {
+    for (size_t i = first; i < out.size(); ++i) out[i] = Transformed(out[i], ocs);
+  }
+  return true;
+}
+
+bool ParsePolyline(const DxfRecord& polyline, const std::vector<DxfRecord>& vertices,
+                   DxfErrors& errors, std::vector<Entity>& out) {
+  RecordFields f(polyline, errors);
+  int flags = 0, rows = 0, columns = 0;
+  double width = 0;
+  if (!f.Get(70, flags) || !f.Get(40, width) || !f.Get(71, rows) || !f.Get(72, columns))
+    return false;
+  constexpr int kClosed = 1, kThreeD = 8, kMesh = 16, kMeshClosedN = 32, kFaces = 64;
+  constexpr int kFitVertex = 8, kFrameVertex = 16, kFaceRecord = 128;
+  std::vector<Point> points;
+  std::vector<double> bulges;
+  std::vector<std::vector<int>> faces;
+  for (const DxfRecord& vertex : vertices) {
+    RecordFields v(vertex, errors);
+    int vertexFlags = 0;
+    Point p;
+    double bulge = 0;
+    if (!v.Get(70, vertexFlags) || !v.Get(42, bulge)) return false;
+    if ((flags & kFaces) != 0 && (vertexFlags & kFaceRecord) != 0 && (vertexFlags & 64) == 0) {
+      std::vector<int> face;
+      for (int code = 71; code <= 74; ++code) {
+        int index = 0;
+        if (!v.Get(code, index)) return false;
+        if (index != 0) face.push_back(index);
+      }
+      faces.push_back(face);
+      continue;
+    }
+    if ((vertexFlags & kFrameVertex) != 0 && (vertexFlags & kFitVertex) == 0) continue;
+    if (!v.PointAt(10, p, true)) return false;
+    points.push_back(p);
+    bulges.push_back(bulge);
+  }
+  size_t first = out.size();
+  if ((flags & kFaces) != 0) {
+    // Face indices count from 1; a negative one hides the edge that starts there.
+    for (const std::vector<int>& face : faces) {
+      for (size_t k = 0; k < face.size(); ++k) {
+        int from = face[k], to = face[(k + 1) % face.size()];
+        size_t a = static_cast<size_t>(std::abs(from)), b = static_cast<size_t>(std::abs(to));
+        if (from < 0 || a == 0 || b == 0 || a > points.size() || b > points.size()) continue;
+        out.push_back(Shape(kLine, {points[a - 1], points[b - 1]}));
+      }
+    }
+  } else if ((flags & kMesh) != 0) {
+    if (rows < 1 || columns < 1 || static_cast<size_t>(rows) * columns != points.size()) {
+      return f.Fail("POLYLINE mesh of " + std::to_string(rows) + " x " + std::to_string(columns) +
+                    " has " + std::to_string(points.size()) + " vertices");
+    }
+    size_t m = static_cast<size_t>(rows), n = static_cast<size_t>(columns);
+    for (size_t r = 0; r < m; ++r) {
+      PointList row;
+      for (size_t c = 0; c < n; ++c) row.push_back(points[r * n + c]);
+      if (row.size() == 1) row.push_back(row[0]);
+      out.push_back(Shape(kPolyline, std::move(row), (flags & kMeshClosedN) != 0 && n > 2));
+    }
+    for (size_t c = 0; c < n; ++c) {
+      PointList column;
+      for (size_t r = 0; r < m; ++r) column.push_back(points[r * n + c]);
+      if (column.size() == 1) column.push_back(column[0]);
+      out.push_back(Shape(kPolyline, std::move(column), (flags & kClosed) != 0 && m > 2));
+    }
+  } else {
+    bool closed = (flags & kClosed) != 0;
+    if (points.size() == 1) points.push_back(points[0]);
+    if (points.empty()) return f.Fail("POLYLINE has no vertices");
+    out.push_back(Shape(kPolyline, BulgedPath(points, bulges, closed), closed, width));
+  }
+  Transform ocs;
+  if ((flags & (kThreeD | kMesh | kFaces)) == 0) {
+    if (!ObjectSystem(polyline, errors, ocs)) return false;
+  }
+  if (!ocs.IsIdentity()) {
+    for (size_t i = first; i < out.size(); ++i) out[i] = Transformed(out[i], ocs);
+  }
+  return true;
+}
+
+Entity Transformed(const Entity& entity, const Transform& map) {
+  Entity moved = entity;
+  moved.width = entity.width * map.Scale();
+  if (entity.type != kCircle && entity.type != kArc) {
+    for (Point& p : moved.points) p = map.Apply(p);
+    return moved;
+  }
+  double start = entity.startAngle() * kPi / 180, end = entity.endAngle() * kPi / 180;
+  if (entity.type == kCircle) start = 0, end = 2 * kPi;
+  if (end <= start) end += 2 * kPi * std::ceil((start - end) / (2 * kPi) + 1e-12);
+  if (!map.KeepsCircles()) {
+    // A circle that is stretched is an ellipse: drawn as a polyline.
+    Point c = entity.centre();
+    double r = entity.radius;
+    PointList points;
+    AddEllipseArc(points, map.Apply(c), map.Turn({r, 0}), map.Turn({0, r}), start, end, false);
+    bool closed = entity.type == kCircle;
+    if (closed) points.pop_back();
+    Entity shape = Shape(kPolyline, std::move(points), closed, moved.width);
+    shape.layer = entity.layer;
+    shape.colour = entity.colour;
+    return shape;
+  }
+  moved.radius = entity.radius * map.Scale();
+  moved.points[0] = map.Apply(entity.centre());
+  if (entity.type == kArc) {
+    auto angleOf = [&](double a) {
+      Point d = map.Turn({std::cos(a), std::sin(a)});
+      return std::atan2(d.y, d.x) * 180 / kPi;
+    };
+    // A mirror turns the arc's direction: its ends change places.
+    double newStart = angleOf(map.Mirrors() ? end : start);
+    double newEnd = angleOf(map.Mirrors() ? start : end);
+    moved.points[1] = {newStart, newEnd};
+  }
+  return moved;
+}
+
+}  // namespace rasqethost

@@ -1,0 +1,56 @@
+// The drawable kinds of DXF entity that stand in one record, read into host entities
+// before they get a layer and a colour: LINE, POINT, CIRCLE, ARC, SOLID, TRACE, 3DFACE,
+// LWPOLYLINE (bulges as arcs), ELLIPSE, SPLINE, TEXT, ATTRIB, MTEXT and HATCH. Curves become
+// polylines, text becomes its strokes, a solid hatch one fill of rings. Planar kinds are
+// placed by their extrusion direction (+z or -z), so the entities are in world coordinates.
+#ifndef RASQET_STANDIN_HOST_DXFENTITIES_H
+#define RASQET_STANDIN_HOST_DXFENTITIES_H
+
+#include <vector>
+
+#include "dxfgroups.h"
+#include "standin/drawing/drawing.h"
+#include "standin/drawing/transform.h"
+
+namespace rasqethost {
+
+// Whether ParseEntity knows the record's kind.
+bool IsSingleRecordKind(const std::string& kind);
+
+// Appends the record's entities; false (with the reason in errors) for a malformed one.
+bool ParseEntity(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>& out);
+
+// A POLYLINE with its VERTEX records: a 2D or 3D polyline (bulges as arcs), a polyface
+// mesh (its faces as closed polylines) or a polygon mesh (its rows and columns).
+bool ParsePolyline(const DxfRecord& polyline, const std::vector<DxfRecord>& vertices,
+                   DxfErrors& errors, std::vector<Entity>& out);
+
+// The map from an entity's own coordinate system to the world: a mirror in x for the
+// extrusion direction -z (as mirrored planar entities are written), else nothing.
+bool ObjectSystem(const DxfRecord& record, DxfErrors& errors, Transform& ocs);
+
+// An entity moved by an affine map: circles and arcs stay so when the map keeps circles,
+// else they become polylines.
+Entity Transformed(const Entity& entity, const Transform& map);
+
+// Typed look-ups of one record's groups; the first group of a code counts.
+class RecordFields {
+ public:
+  RecordFields(const DxfRecord& record, DxfErrors& errors) : record_(record), errors_(errors) {}
+  bool Has(int code) const;
+  bool Get(int code, double& value) const;  // left as it is when absent
+  bool Get(int code, int& value) const;
+  const std::string* Text(int code) const;
+  // The point of groups xCode and xCode + 10; required ones are refused when absent.
+  bool PointAt(int xCode, Point& point, bool required) const;
+  bool Fail(const std::string& what) const { return errors_.Fail(record_.line, what); }
+
+ private:
+  const DxfGroup* Find(int code) const;
+  const DxfRecord& record_;
+  DxfErrors& errors_;
+};
+
+}  // namespace rasqethost
+
+#endif

@@ -1,0 +1,358 @@
+#include "dxfreader.h"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include "dxfblocks.h"
+#include "dxfentities.h"
+#include "dxfgroups.h"
+#include "standin/drawing/palette.h"
+
+namespace rasqethost {
+namespace {
+
+// The host tells extensions an entity's layer in 16 bits.
+constexpr size_t kMaxLayers = 32767;
+constexpr int kDefaultAci = 7;
+
+class Reader {
+ public:
+  Reader(std::istream& in, const std::string& name, const DxfLimits& limits, Drawing& drawing,
+         DxfResult& result)
+      : errors_(name),
+        groups_(in, errors_),
+        limits_(limits),
+        drawing_(drawing),
+        result_(result),
+        blocks_(
+            LayerIndex("0"), [this](int layer) { return layerAci_[static_cast<size_t>(layer)]; },
+            [this](int aci) { return PaletteFor(aci); }) {
+    for (int aci = 0; aci < 256; ++aci)
+      palette_[static_cast<size_t>(aci)] = PaletteIndexForAci(aci);
+  }
+
+  bool Run() {
+    DxfGroup g;
+    bool any = false;
+    while (groups_.Next(g)) {
+      any = true;
+      if (g.code != 0) {
+        return errors_.Fail(g.line, "expected a 0 group, found code " + std::to_string(g.code));
+      }
+      if (g.value == "EOF") break;
+      if (g.value != "SECTION") return errors_.Fail(g.line, "expected SECTION, found " + g.value);
+      DxfGroup name;
+      if (!groups_.Next(name) || name.code != 2) {
+        return errors_.Fail(g.line, "section without a name");
+      }
+      bool ended = false;
+      if (!ReadSection(name.value, ended)) return false;
+      if (!ended) return errors_.Fail(g.line, "section " + name.value + " has no ENDSEC");
+    }
+    if (errors_.failed()) return false;
+    if (!any) return errors_.Fail(1, "the file is empty");
+    return true;
+  }
+
+  std::string Error() const { return errors_.message(); }
+
+ private:
+  int LayerIndex(const std::string& name) {
+    std::string key = NameKey(name);
+    auto found = layerIndex_.find(key);
+    if (found != layerIndex_.end()) return found->second;
+    drawing_.layers.push_back(Layer{name, false});
+    int index = static_cast<int>(drawing_.layers.size() - 1);
+    layerIndex_[key] = index;
+    layerAci_.resize(drawing_.layers.size(), kDefaultAci);
+    return index;
+  }
+
+  int PaletteFor(int aci) const {
+    return palette_[static_cast<size_t>(aci >= 1 && aci <= 255 ? aci : kDefaultAci)];
+  }
+
+  // Reads the section's records up to its ENDSEC (ended tells whether there was one).
+  bool ReadSection(const std::string& name, bool& ended) {
+    Block* noBlock = nullptr;
+    DxfGroup g;
+    while (groups_.Next(g)) {
+      if (g.code != 0) continue;  // a section's own groups, such as header variables
+      if (g.value == "ENDSEC") {
+        ended = true;
+        return true;
+      }
+      if (!groups_.ReadRecord(g, record_)) return false;
+      bool ok = true;
+      if (name == "TABLES" && record_.kind == "LAYER") {
+        ok = ReadLayer(record_);
+      } else if (name == "BLOCKS" && record_.kind == "BLOCK") {
+        ok = ReadBlock(record_);
+      } else if (name == "ENTITIES") {
+        ok = ReadEntity(noBlock);
+      }
+      if (!ok) return false;
+    }
+    return !errors_.failed();
+  }
+
+  bool ReadLayer(const DxfRecord& record) {
+    RecordFields f(record, errors_);
+    const std::string* name = f.Text(2);
+    int colour = kDefaultAci, flags = 0;
+    if (!f.Get(62, colour) || !f.Get(70, flags)) return false;
+    if (name == nullptr || name->empty()) return true;
+    if (std::abs(colour) > 255) return Colour(record, colour);
+    if (layerIndex_.count(NameKey(*name)) == 0 && drawing_.layers.size() >= kMaxLayers) {
+      return errors_.Fail(record.line, "more than " + std::to_string(kMaxLayers) + " layers");
+    }
+    int index = LayerIndex(*name);
+    // A negative colour turns the layer off; flag 1 freezes it.
+    drawing_.layers[static_cast<size_t>(index)].hidden = colour < 0 || (flags & 1) != 0;
+    layerAci_[static_cast<size_t>(index)] = colour == 0 ? kDefaultAci : std::abs(colour);
+    return true;
+  }
+
+  bool Colour(const DxfRecord& record, int colour) {
+    return errors_.Fail(record.line, record.kind + " has colour number " + std::to_string(colour) +
+                                         ", not one of 0 to 256");
+  }
+
+  // BLOCK, its entities and ENDBLK.
+  bool ReadBlock(const DxfRecord& record) {
+    RecordFields f(record, errors_);
+    const std::string* name = f.Text(2);
+    Point base;
+    if (!f.PointAt(10, base, false)) return false;
+    long line = record.line;
+    Block& block = blocks_.Define(name == nullptr ? std::string() : *name);
+    block.base = base;
+    DxfGroup g;
+    while (groups_.Next(g)) {
+      if (g.code != 0) continue;
+      if (g.value == "ENDSEC") break;
+      if (!groups_.ReadRecord(g, record_)) return false;
+      if (record_.kind == "ENDBLK") return true;
+      if (!ReadEntity(&block)) return false;
+    }
+    if (errors_.failed()) return false;
+    return errors_.Fail(line, "BLOCK without ENDBLK");
+  }
+
+  // The entity in record_ (with the records that belong to it), into the block or the
+  // drawing.
+  bool ReadEntity(Block* block) {
+    const DxfRecord& record = record_;
+    RecordFields f(record, errors_);
+    int aci = kAciByLayer, space = 0;
+    if (!f.Get(62, aci) || !f.Get(67, space)) return false;
+    if (aci < 0) aci = -aci;  // the sign only matters for layers
+    if (aci > kAciByLayer) return Colour(record, aci);
+    const std::string* layerName = f.Text(8);
+    if (layerName != nullptr && layerIndex_.count(NameKey(*layerName)) == 0 &&
+        drawing_.layers.size() >= kMaxLayers) {
+      return errors_.Fail(record.line, "more than " + std::to_string(kMaxLayers) + " layers");
+    }
+    int layer = LayerIndex(layerName == nullptr || layerName->empty() ? "0" : *layerName);
+    const std::string kind = record.kind;
+    long line = record.line;
+    if (space == 1) {
+      // Paper space (sheet layouts) is not part of the drawing's model.
+      ++result_.skipped["paper space"];
+      return kind != "POLYLINE" || ReadVertices(line);
+    }
+
+    bool isReference = kind == "INSERT" || kind == "DIMENSION";
+    if (!IsSingleRecordKind(kind) && kind != "POLYLINE" && !isReference) {
+      // Ends of attribute lists; attribute definitions are not drawn.
+      if (kind != "SEQEND" && kind != "ATTDEF" && kind != "VERTEX") ++result_.skipped[kind];
+      return true;
+    }
+    // Attributes belong to the reference before them.
+    if (block == nullptr && kind != "ATTRIB") ++result_.drawn[kind];
+    pieces_.clear();
+    if (IsSingleRecordKind(kind)) {
+      if (!ParseEntity(record, errors_, pieces_)) return false;
+    } else if (kind == "POLYLINE") {
+      if (!ReadVertices(line) || !ParsePolyline(record, vertices_, errors_, pieces_)) {
+        return false;
+      }
+    } else if (isReference) {
+      BlockReference reference;
+      if (!ReadReference(record, reference)) return false;
+      if (reference.block.empty()) return true;  // a dimension drawn by no block
+      reference.layer = layer;
+      reference.aci = aci;
+      return block != nullptr ? AddReference(*block, reference) : Place(reference);
+    }
+    for (Entity& entity : pieces_) {
+      entity.layer = layer;
+      if (block != nullptr) {
+        if (!Account(entity, line)) return false;
+        block->items.push_back(Block::Item{std::move(entity), aci, -1});
+        continue;
+      }
+      int resolved = aci == kAciByLayer ? layerAci_[static_cast<size_t>(layer)] : aci;
+      entity.colour = static_cast<uint8_t>(PaletteFor(resolved));
+      if (!Add(std::move(entity), kind, line)) return false;
+    }
+    return true;
+  }
+
+  // The VERTEX records after a POLYLINE, up to its SEQEND.
+  bool ReadVertices(long line) {
+    vertices_.clear();
+    DxfGroup g;
+    while (groups_.Next(g)) {
+      if (g.code != 0) continue;
+      if (g.value == "SEQEND") {
+        DxfRecord end;
+        return groups_.ReadRecord(g, end);
+      }
+      if (g.value != "VERTEX") break;
+      vertices_.emplace_back();
+      if (!groups_.ReadRecord(g, vertices_.back())) return false;
+    }
+    if (errors_.failed()) return false;
+    return errors_.Fail(line, "POLYLINE without SEQEND");
+  }
+
+  bool ReadReference(const DxfRecord& record, BlockReference& r) {
+    RecordFields f(record, errors_);
+    const std::string* name = f.Text(2);
+    r.block = name == nullptr ? std::string() : *name;
+    r.line = record.line;
+    if (record.kind == "DIMENSION") return true;  // its block is drawn where it stands
+    if (r.block.empty()) return errors_.Fail(record.line, "INSERT without a block name");
+    if (!f.PointAt(10, r.at, true) || !f.Get(41, r.scaleX) || !f.Get(42, r.scaleY) ||
+        !f.Get(50, r.rotation) || !f.Get(70, r.columns) || !f.Get(71, r.rows) ||
+        !f.Get(44, r.columnSpacing) || !f.Get(45, r.rowSpacing) ||
+        !ObjectSystem(record, errors_, r.ocs))
+      return false;
+    if (r.columns < 0 || r.rows < 0)
+      return errors_.Fail(record.line, "INSERT has a negative count");
+    return true;
+  }
+
+  bool AddReference(Block& block, const BlockReference& reference) {
+    block.items.push_back(
+        Block::Item{Entity(), kAciByLayer, static_cast<int>(block.references.size())});
+    block.references.push_back(reference);
+    return true;
+  }
+
+  // Expands a reference of the ENTITIES section into the drawing.
+  bool Place(const BlockReference& reference) {
+    uint64_t room =
+        (limits_.maxDrawingBytes - std::min(limits_.maxDrawingBytes, bytes_)) / sizeof(Entity);
+    uint64_t cost = 0;
+    if (!blocks_.Cost(reference, errors_, room, cost)) return false;
+    if (cost > room) return TooLarge(reference.line);
+    return blocks_.Expand(reference, errors_, [&](Entity&& entity) {
+      return Add(std::move(entity), "INSERT", reference.line);
+    });
+  }
+
+  bool TooLarge(long line) {
+    return errors_.Fail(line, "the drawing would take more than " +
+                                  std::to_string(limits_.maxDrawingBytes >> 20) +
+                                  " MB with its block references expanded");
+  }
+
+  bool Account(Entity& entity, long line) {
+    entity.points.shrink_to_fit();
+    bytes_ += sizeof(Entity) + entity.points.HeapBytes();
+    return bytes_ <= limits_.maxDrawingBytes || TooLarge(line);
+  }
+
+  bool Add(Entity&& entity, const std::string& kind, long line) {
+    std::string problem = EntityProblem(entity);
+    if (!problem.empty()) return errors_.Fail(line, kind + " " + problem);
+    if (!Account(entity, line)) return false;
+    drawing_.entities.push_back(std::move(entity));
+    return true;
+  }
+
+  DxfErrors errors_;
+  DxfGroupReader groups_;
+  const DxfLimits& limits_;
+  Drawing& drawing_;
+  DxfResult& result_;
+  std::unordered_map<std::string, int> layerIndex_;  // by NameKey
+  std::vector<int> layerAci_;
+  std::array<int, 256> palette_{};
+  BlockTable blocks_;
+  uint64_t bytes_ = 0;
+  DxfRecord record_;
+  std::vector<DxfRecord> vertices_;
+  std::vector<Entity> pieces_;
+};
+
+bool IsBinary(std::istream& in) {
+  static const char kSentinel[] = "AutoCAD Binary DXF";
+  char start[sizeof kSentinel - 1] = {};
+  in.read(start, sizeof start);
+  bool binary = in.gcount() == sizeof start && std::memcmp(start, kSentinel, sizeof start) == 0;
+  in.clear();
+  in.seekg(0);
+  return binary;
+}
+
+}  // namespace
+
+DxfResult ReadDxfStream(std::istream& in, const std::string& name, Drawing& drawing,
+                        const DxfLimits& limits) {
+  DxfResult result;
+  if (IsBinary(in)) {
+    result.error = name + ": binary DXF is not supported; save the drawing as ASCII DXF";
+    return result;
+  }
+  Drawing read;
+  read.background = drawing.background;
+  Reader reader(in, name, limits, read, result);
+  if (!reader.Run()) {
+    result.error = reader.Error();
+    result.skipped.clear();
+    result.drawn.clear();
+    return result;
+  }
+  if (in.bad()) {
+    result.error = "cannot read drawing " + name + ": read error";
+    return result;
+  }
+  drawing = std::move(read);
+  result.ok = true;
+  return result;
+}
+
+DxfResult ParseDxf(const std::string& text, const std::string& name, Drawing& drawing,
+                   const DxfLimits& limits) {
+  std::istringstream in(text);
+  return ReadDxfStream(in, name, drawing, limits);
+}
+
+DxfResult ReadDxf(const std::string& path, Drawing& drawing, const DxfLimits& limits) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    DxfResult result;
+    result.error = "cannot read drawing " + path + ": it is a directory";
+    return result;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    DxfResult result;
+    result.error = "cannot read drawing " + path + ": " + std::strerror(errno);
+    return result;
+  }
+  return ReadDxfStream(in, path, drawing, limits);
+}
+
+}  // namespace rasqethost

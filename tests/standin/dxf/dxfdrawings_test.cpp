@@ -1,0 +1,192 @@
+// Drawings read from DXF: small fixtures of our own, one for each kind of content, read as an
+// independent reader (ezdxf) reads them, drawn exactly as their reference pictures, and the
+// reader's refusals of what it cannot use.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "drawingpicture.h"
+#include "standin/dxf/dxfreader.h"
+#include "support/commandrunner.h"
+
+namespace {
+
+using namespace rasqethost;
+using rasqet::test::CommandResult;
+using rasqet::test::RunCommand;
+
+const char* const kFixtures[] = {"blocks", "text", "ellipse", "spline", "bulge", "hatch"};
+// Text has no extents ezdxf and this host agree on: their fonts differ.
+const char* const kExtentsFixtures[] = {"blocks", "ellipse", "spline", "bulge", "hatch"};
+
+std::string Fixture(const std::string& name) {
+  return std::string(STANDIN_TEST_DATA) + "/drawings/" + name + ".dxf";
+}
+
+Drawing Load(const std::string& name, DxfResult* out = nullptr) {
+  Drawing drawing;
+  DxfResult result = ReadDxf(Fixture(name), drawing);
+  EXPECT_TRUE(result.ok) << result.error;
+  if (out != nullptr) *out = result;
+  return drawing;
+}
+
+TEST(DxfDrawings, EzdxfCountsTheSameEntities) {
+  for (const char* name : kFixtures) {
+    DxfResult result;
+    Load(name, &result);
+    std::map<std::string, int> ours = result.drawn;
+    for (const auto& [kind, count] : result.skipped) ours[kind] += count;
+    const CommandResult counted = RunCommand(
+        "/usr/bin/python3 " STANDIN_TEST_SOURCE "/ezdxf_counts.py " + Fixture(name) + " 2>&1");
+    ASSERT_EQ(counted.exitCode, 0) << counted.output;
+    std::istringstream lines(counted.output);
+    std::map<std::string, int> theirs;
+    std::string kind;
+    int count;
+    while (lines >> kind >> count) theirs[kind] = count;
+    EXPECT_EQ(ours, theirs) << name;
+  }
+}
+
+TEST(DxfDrawings, ExtentsAgreeWithEzdxf) {
+  for (const char* name : kExtentsFixtures) {
+    Bounds ours = standintest::DrawingExtents(Load(name));
+    const CommandResult run =
+        RunCommand("/usr/bin/python3 " STANDIN_TEST_SOURCE "/ezdxf_counts.py " + Fixture(name) +
+                   " --extents 2>&1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string& output = run.output;
+    std::istringstream in(output.substr(output.find("EXTENTS") + 7));
+    double x0, y0, x1, y1;
+    ASSERT_TRUE(in >> x0 >> y0 >> x1 >> y1) << output;
+    // Flattened curves fall a little inside the true ones, and ezdxf counts half a wide
+    // polyline's width where the host counts its vertices.
+    Drawing drawing = Load(name);
+    double widest = 0;
+    for (const Entity& e : drawing.entities) widest = std::max(widest, e.width);
+    double tolerance = 1e-3 * std::max(x1 - x0, y1 - y0) + widest / 2;
+    EXPECT_NEAR(ours.x0, x0, tolerance) << name;
+    EXPECT_NEAR(ours.y0, y0, tolerance) << name;
+    EXPECT_NEAR(ours.x1, x1, tolerance) << name;
+    EXPECT_NEAR(ours.y1, y1, tolerance) << name;
+  }
+}
+
+// RASQET_UPDATE_PICTURES=1 writes the pictures as the new references instead.
+TEST(DxfDrawings, PicturesMatchTheReferences) {
+  bool update = std::getenv("RASQET_UPDATE_PICTURES") != nullptr;
+  for (const char* name : kFixtures) {
+    std::string picture = ::testing::TempDir() + "dxfdrawing_" + name + ".ppm";
+    standintest::WriteDrawingPicture(Load(name), 480, picture);
+    std::string reference = std::string(STANDIN_TEST_DATA) + "/drawings/" + name + ".png";
+    const CommandResult compared =
+        RunCommand(std::string("/usr/bin/python3 " STANDIN_TEST_SOURCE "/compare_picture.py ") +
+                   (update ? "--update " : "") + picture + " " + reference + " 2>&1");
+    EXPECT_EQ(compared.exitCode, 0) << name << ": " << compared.output;
+  }
+}
+
+// The block fixture: a branch of two leaves (one mirrored) placed twice, once rotated and
+// mirrored, a 3 x 2 grid of leaves and a leaf on a hidden layer.
+TEST(DxfDrawings, BlockReferencesTakeLayerAndColour) {
+  Drawing drawing = Load("blocks");
+  // A leaf is 4 entities, a branch 1 + 2 leaves.
+  ASSERT_EQ(drawing.entities.size(), 2 * 9 + 6 * 4 + 4u);
+  auto layerOf = [&](const Entity& e) { return drawing.layers[static_cast<size_t>(e.layer)].name; };
+  // The first branch is red (colour 1) on layer 0: its line, by block, is red.
+  EXPECT_EQ(drawing.entities[0].colour, kRed);
+  EXPECT_EQ(layerOf(drawing.entities[0]), "0");
+  // A leaf's arc keeps its own layer LEAFS (green by layer); its circle its own blue.
+  EXPECT_EQ(layerOf(drawing.entities[3]), "LEAFS");
+  EXPECT_EQ(drawing.entities[3].colour, kGreen);
+  EXPECT_EQ(drawing.entities[4].colour, kBlue);
+  // The second branch stands on layer LEAFS, by layer: its layer-0 line takes LEAFS, green.
+  EXPECT_EQ(layerOf(drawing.entities[9]), "LEAFS");
+  EXPECT_EQ(drawing.entities[9].colour, kGreen);
+  // Rotated 90 degrees and mirrored (y scale -1.5): the branch's line (0,0)-(0,6) runs from
+  // (14, 0) to (14 + 9, 0).
+  EXPECT_NEAR(drawing.entities[9].points[0].x, 14, 1e-9);
+  EXPECT_NEAR(drawing.entities[9].points[1].x, 23, 1e-9);
+  EXPECT_NEAR(drawing.entities[9].points[1].y, 0, 1e-9);
+  // The last leaf is on a hidden layer, and so are its layer-0 entities.
+  const Entity& last = drawing.entities.back();
+  EXPECT_TRUE(drawing.layers[static_cast<size_t>(last.layer)].hidden);
+}
+
+TEST(DxfReader, AcceptsCommentsAndUnknownSectionsAnywhere) {
+  std::string text =
+      "999\nmade by hand\n0\nSECTION\n2\nTHUMBNAILIMAGE\n90\n3\n310\nABCDEF\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n999\nin an entity\n10\n0\n20\n0\n11\n1\n21\n1\n"
+      "0\nCIRCLE\n10\n3\n20\n4\n40\n0\n0\nWIPEOUT\n10\n0\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nDIC"
+      "TIONARY\n0\nENDSEC\n0\nEOF\n";
+  Drawing drawing;
+  DxfResult result = ParseDxf(text, "c.dxf", drawing);
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_EQ(drawing.entities.size(), 2u);
+  EXPECT_EQ(drawing.entities[1].type, kPoint) << "a circle without radius is a point";
+  EXPECT_EQ(result.skipped, (std::map<std::string, int>{{"WIPEOUT", 1}}));
+}
+
+TEST(DxfReader, NamesIgnoreCaseAndAByteOrderMarkIsSkipped) {
+  std::string text =
+      "\xEF\xBB\xBF"
+      "0\nSECTION\n2\nTABLES\n0\nLAYER\n2\nWalls\n62\n-1\n0\nENDSEC\n"
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nDoor\n0\nPOINT\n10\n0\n20\n0\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nWALLS\n2\nDOOR\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n";
+  Drawing drawing;
+  DxfResult result = ParseDxf(text, "n.dxf", drawing);
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_EQ(drawing.entities.size(), 1u);
+  EXPECT_EQ(drawing.layers[static_cast<size_t>(drawing.entities[0].layer)].name, "Walls");
+  EXPECT_TRUE(drawing.layers[static_cast<size_t>(drawing.entities[0].layer)].hidden);
+  EXPECT_EQ(drawing.entities[0].points[0].x, 1);
+}
+
+TEST(DxfReader, RefusesWhatItCannotDraw) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  auto blocks = [](const std::string& inside) {
+    return "0\nSECTION\n2\nBLOCKS\n" + inside + "0\nENDSEC\n";
+  };
+  auto entities = [](const std::string& inside) {
+    return "0\nSECTION\n2\nENTITIES\n" + inside + "0\nENDSEC\n0\nEOF\n";
+  };
+  const std::string insertA = "0\nINSERT\n2\nA\n10\n0\n20\n0\n";
+  const Case cases[] = {
+      {"cycle",
+       blocks("0\nBLOCK\n2\nA\n0\nINSERT\n2\nB\n10\n0\n20\n0\n0\nENDBLK\n"
+              "0\nBLOCK\n2\nB\n0\nINSERT\n2\nA\n10\n0\n20\n0\n0\nENDBLK\n") +
+           entities(insertA),
+       "t.dxf:23: block 'A' refers to itself"},
+      {"undefined block", entities(insertA), "t.dxf:5: reference to undefined block 'A'"},
+      {"grid too large",
+       blocks("0\nBLOCK\n2\nA\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n") +
+           entities("0\nINSERT\n2\nA\n10\n0\n20\n0\n70\n30000\n71\n30000\n"),
+       "t.dxf:27: the drawing would take more than 4096 MB with its block references expanded"},
+      {"colour of a layer", "0\nSECTION\n2\nTABLES\n0\nLAYER\n2\nL\n62\n-2147483648\n0\nENDSEC\n",
+       "t.dxf:10: '-2147483648' does not fit (group 62): -32768 to 32767"},
+      {"spline knots",
+       entities("0\nSPLINE\n71\n2\n40\n0\n40\n1\n10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n0\n"),
+       "t.dxf:5: SPLINE has 2 knots where 6 belong"},
+      {"hatch cut short", entities("0\nHATCH\n70\n1\n91\n1\n92\n2\n72\n0\n73\n1\n93\n3\n10\n0\n"),
+       "t.dxf:18: HATCH count 3 out of range"},
+      {"huge value", entities("0\nPOINT\n10\n1e999\n20\n0\n"),
+       "t.dxf:8: '1e999' is out of range (group 10)"},
+  };
+  for (const Case& c : cases) {
+    Drawing drawing;
+    DxfResult result = ParseDxf(c.text, "t.dxf", drawing);
+    EXPECT_FALSE(result.ok) << c.what;
+    EXPECT_EQ(result.error, c.message) << c.what;
+  }
+}
+
+}  // namespace

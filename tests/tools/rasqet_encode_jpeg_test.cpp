@@ -1,0 +1,108 @@
+// rasqet-encode writes JPEG files with the encoder's settings and reports its errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/commandrunner.h"
+#include "support/jpegtestsupport.h"
+#include "support/testfiles.h"
+
+namespace rasqet::test {
+namespace {
+
+// environment: assignments put before the command ("NAME=value"), if any.
+CommandResult Encode(const std::string& options, const std::string& output,
+                     const std::string& environment = "") {
+  return RunCommand(environment + " " + std::string(RASQET_ENCODE) + " " + options + " --sample " +
+                    ShellQuote(output) + " 2>&1");
+}
+
+TEST(RasqetEncodeJpeg, WritesTheSampleWithDefaults) {
+  const std::string out = ScratchFile("sample.jpg");
+  const CommandResult result = Encode("", out);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  const auto decoded = JpegSupport::DecodeJpegStrict(ReadFileBytes(out));
+  EXPECT_EQ(decoded.width, 320);
+  EXPECT_EQ(decoded.height, 240);
+  EXPECT_EQ(decoded.components, 3);
+}
+
+TEST(RasqetEncodeJpeg, ScanEntriesReplaceThePlan) {
+  const std::string out = ScratchFile("scans.jpeg");
+  const CommandResult result =
+      Encode("--progressive -q 90 --scan 14:0:1 --scan 2:63:0 --scan 4:63:0 --scan 8:63:0", out);
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const auto file = JpegSupport::ReadJpegCoefficients(ReadFileBytes(out));
+  EXPECT_TRUE(file.progressive);
+  EXPECT_EQ(file.scanCount, 5);
+}
+
+TEST(RasqetEncodeJpeg, PassesTheOtherSettings) {
+  const std::string out = ScratchFile("settings.jpg");
+  const CommandResult result =
+      Encode("--grayscale --restart-rows 2 --sampling 2x2,1x1,1x1 --comment 'a note'", out);
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const auto file = JpegSupport::ReadJpegCoefficients(ReadFileBytes(out));
+  ASSERT_EQ(file.components.size(), 1u);
+  EXPECT_EQ(file.components[0].horizontalSampling, 2);
+  EXPECT_EQ(file.restartInterval, 2u * 40u);
+  ASSERT_EQ(file.comments.size(), 2u);
+  EXPECT_EQ(file.comments[0], std::string("a note", 7));  // with its terminating zero
+}
+
+TEST(RasqetEncodeJpeg, LibraryErrorsExitWithTheirMessage) {
+  struct Failure {
+    const char* options;
+    const char* message;
+  };
+  const std::string out = ScratchFile("failed.jpg");
+  for (const Failure f :
+       {Failure{"--scan 2:0:0", ": Not all components specified in scans\n"},
+        Failure{"-q 0", "-q 0: Value Out of Range\n"},
+        Failure{"--sampling 5x1,1x1,1x1",
+                "--sampling 5x1,1x1,1x1: Invalid Horizontal Sampling Frequency\n"},
+        Failure{"--progressive --scan 14:0:14", ": Successive Approximation too large\n"}}) {
+    const CommandResult result = Encode(f.options, out);
+    EXPECT_EQ(result.exitCode, 1) << f.options;
+    // Errors of the write name the file, errors of an option the option.
+    const std::string subject = f.message[0] == ':' ? out : "";
+    EXPECT_EQ(result.output, "rasqet-encode: " + subject + f.message);
+  }
+}
+
+// RASQET_THREADS sets the threads; the file is the same whatever it says, and a value that
+// is not a thread count stops the tool before it writes anything.
+TEST(RasqetEncodeJpeg, ThreadsVariable) {
+  const std::string reference = ScratchFile("threads-unset.jpg");
+  ASSERT_EQ(Encode("--progressive", reference).exitCode, 0);
+  const std::vector<std::uint8_t> expected = ReadFileBytes(reference);
+  for (const char* value : {"1", "2", "64"}) {
+    const std::string out = ScratchFile("threads.jpg");
+    const CommandResult result =
+        Encode("--progressive", out, std::string("RASQET_THREADS=") + value);
+    EXPECT_EQ(result.exitCode, 0) << value << ": " << result.output;
+    EXPECT_TRUE(ReadFileBytes(out) == expected) << value;
+  }
+  struct Refusal {
+    const char* value;
+    const char* message;
+  };
+  for (const Refusal r : {Refusal{"0", "RASQET_THREADS: '0' is out of range"},
+                          Refusal{"65", "RASQET_THREADS: '65' is out of range"},
+                          Refusal{"-2", "RASQET_THREADS: '-2' is not a valid number"},
+                          Refusal{"two", "RASQET_THREADS: 'two' is not a valid number"},
+                          Refusal{"''", "RASQET_THREADS needs a number"}}) {
+    const std::string out = ScratchFile("refused.jpg");
+    std::filesystem::remove(out);
+    const CommandResult result = Encode("", out, std::string("RASQET_THREADS=") + r.value);
+    EXPECT_EQ(result.exitCode, 2) << r.value;
+    EXPECT_EQ(result.output.rfind(std::string("rasqet-encode: ") + r.message + "\n", 0), 0u)
+        << result.output;
+    EXPECT_FALSE(std::filesystem::exists(out)) << r.value;
+  }
+}
+
+}  // namespace
+}  // namespace rasqet::test
