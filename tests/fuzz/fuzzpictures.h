@@ -6,6 +6,7 @@
 
 #include "Graphics/rasterimage.h"
 #include "fuzzbytes.h"
+#include "fuzzcheck.h"
 
 namespace rasqet::fuzz {
 
@@ -28,6 +29,21 @@ struct Picture {
 
 // Reads the pattern and its parameters; input bytes take everything that is left.
 Picture ReadPicture(ByteReader& input, PictureSize size);
+
+// An encoder check's entry: reads the case (whose size names the picture's) and the picture
+// from the input and checks them; a failed check's text ends with the case's description.
+template <typename ReadCase, typename CheckCase, typename Describe>
+CaseOutcome CheckPictureCase(const std::uint8_t* data, std::size_t size, ReadCase readCase,
+                             CheckCase checkCase, Describe describe) {
+  ByteReader input(data, size);
+  const auto c = readCase(input);
+  const Picture picture = ReadPicture(input, c.size);
+  try {
+    return checkCase(c, picture);
+  } catch (const CheckFailure& failure) {
+    throw CheckFailure(failure.what() + describe(c));
+  }
+}
 
 }  // namespace rasqet::fuzz
 

@@ -651,14 +651,7 @@ CaseOutcome CheckCase(const Case& c, const Picture& picture) {
 }  // namespace
 
 CaseOutcome CheckJpegEncoderCase(const std::uint8_t* data, std::size_t size) {
-  ByteReader input(data, size);
-  const Case c = ReadCase(input);
-  const Picture picture = ReadPicture(input, c.size);
-  try {
-    return CheckCase(c, picture);
-  } catch (const CheckFailure& failure) {
-    throw CheckFailure(failure.what() + Describe(c));
-  }
+  return CheckPictureCase(data, size, ReadCase, CheckCase, Describe);
 }
 
 }  // namespace rasqet::fuzz

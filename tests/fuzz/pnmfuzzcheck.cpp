@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/pipebuffer.h"
 #include "tools/pnmreader.h"
 
 namespace rasqet::fuzz {
@@ -15,6 +16,7 @@ namespace {
 
 using Quorvante::Pixel;
 using Quorvante::RasterImage;
+using rasqet::test::PipeBuffer;
 
 // What the header promises, read by index over the bytes rather than through a stream.
 struct Expected {
@@ -60,18 +62,6 @@ std::optional<Expected> ReadHeader(const std::uint8_t* data, std::size_t size) {
   }
   return e;
 }
-
-// A stream that cannot seek, as a pipe.
-class PipeBuffer : public std::stringbuf {
- public:
-  explicit PipeBuffer(const std::string& bytes) : std::stringbuf(bytes) {}
-
- protected:
-  pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override {
-    return pos_type(off_type(-1));
-  }
-  pos_type seekpos(pos_type, std::ios::openmode) override { return pos_type(off_type(-1)); }
-};
 
 // The raster, or nothing for a PnmError; anything else thrown is a fault.
 std::optional<RasterImage> Read(const std::string& bytes, bool pipe, const std::string& what) {

@@ -6,10 +6,13 @@
 
 #include <sstream>
 
+#include "support/pipebuffer.h"
+
 namespace rasqet {
 namespace {
 
 using Quorvante::MakePixel;
+using rasqet::test::PipeBuffer;
 
 Quorvante::RasterImage Read(const std::string& bytes) {
   std::istringstream in(bytes);
@@ -53,18 +56,6 @@ TEST(PnmReader, MalformedFilesAreRejected) {
   };
   for (const char* text : cases) EXPECT_THROW(Read(text), PnmError) << text;
 }
-
-// A stream that cannot seek, as a pipe: its length is unknown until it ends.
-class PipeBuffer : public std::stringbuf {
- public:
-  explicit PipeBuffer(const std::string& bytes) : std::stringbuf(bytes) {}
-
- protected:
-  pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override {
-    return pos_type(off_type(-1));
-  }
-  pos_type seekpos(pos_type, std::ios::openmode) override { return pos_type(off_type(-1)); }
-};
 
 Quorvante::RasterImage ReadFromPipe(const std::string& bytes) {
   PipeBuffer buffer(bytes);
