@@ -2,43 +2,28 @@
 // script lines as a user would type them, with settings kept in a registry file between runs.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "support/commandrunner.h"
+#include "support/hostsession.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using HostRun = rasqet::test::CommandResult;
-using rasqet::test::RunCommand;
 
 class SessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("rasqet-session-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { dir = rasqet::test::TestDir(); }
 
   // One run of the host: loads the module, runs the script, unloads. --strict makes any warning
   // of the host (a command without exactly one CmdEnd among them) fail the run.
-  HostRun RunHost(const std::string& script, const std::string& extra = "") {
-    const fs::path scriptFile = dir / "session.txt";
-    std::ofstream(scriptFile) << script;
-    const std::string command = std::string(RASQET_HOST) + " --strict --module " + RASQET_MODULE +
-                                " --registry " + (dir / "registry.reg").string() + " --script " +
-                                scriptFile.string() + " " + extra + " 2>&1";
-    return RunCommand(command);
+  HostRun RunHost(const std::string& script) {
+    return rasqet::test::RunHost(dir, RASQET_MODULE, script, {"--strict"});
   }
 
   std::string Registry() const {
-    std::ifstream file(dir / "registry.reg");
+    std::ifstream file(dir + "/registry.reg");
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
@@ -46,7 +31,7 @@ class SessionTest : public ::testing::Test {
 
   static bool Has(const HostRun& run, const std::string& text) { return run.Has(text); }
 
-  fs::path dir;
+  std::string dir;
 };
 
 const char kMenuAdded[] = "menu added: JPEG:";
@@ -93,7 +78,7 @@ TEST_F(SessionTest, SettingsChosenWithOkAreThereInTheNextRun) {
 
 // A stored record keeps its reserved field and its hidden greyscale bit through OK.
 TEST_F(SessionTest, OkKeepsWhatTheDialogDoesNotShow) {
-  std::ofstream(dir / "registry.reg")
+  std::ofstream(dir + "/registry.reg")
       << "[HKEY_CURRENT_USER\\Software\\CadHost\\XP\\Morvel\\RASQET (CadHost)]\n"
          "\"Options\"=hex:20,03,00,00,58,02,00,00,01,00,00,00,4b,00,00,00,"
          "39,30,00,00,00,00,00,00,09,00,00,00,00,00,00,00\n";
