@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegprogressmeter.h"
 #include "Graphics/JPEGsource/jpegrowworkers.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
@@ -106,12 +105,12 @@ void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::ui
   }
 }
 
-void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t maxH,
+void ConvertColour(JpegProgressTarget& progress, const RasterImage& image, std::uint32_t maxH,
                    std::uint32_t maxV, JpegEncoderComponent& y, JpegEncoderComponent& cb,
                    JpegEncoderComponent& cr, std::uint32_t threads) {
   const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
   const std::uint32_t height = static_cast<std::uint32_t>(image.Height());
-  ProgressMeter meter(encoder, height);
+  ProgressMeter meter(progress, height);
 
   y.AllocateSamples(width, height, maxH, maxV);
   cb.AllocateSamples(width, height, maxH, maxV);
@@ -142,15 +141,15 @@ void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t
   meter.Finish();
 }
 
-void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncoderComponent& y,
-                      std::uint32_t threads) {
+void ConvertGrayscale(JpegProgressTarget& progress, const RasterImage& image,
+                      JpegEncoderComponent& y, std::uint32_t threads) {
   const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
   const std::uint32_t height = static_cast<std::uint32_t>(image.Height());
   const std::uint32_t rows = (height + 7) / 8;
   const std::uint32_t columns = (width + 7) / 8;
   y.AllocateDataUnits(rows, columns);
   y.SetScanSize(rows, columns);
-  ProgressMeter meter(encoder, rows);
+  ProgressMeter meter(progress, rows);
 
   RowWorkers workers(threads, rows, rows, [&](std::uint32_t i, std::uint32_t) {
     SampleBlock block;

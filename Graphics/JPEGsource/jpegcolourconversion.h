@@ -8,8 +8,8 @@
 
 namespace Quorvante {
 
-class JpegEncoder;
 class JpegEncoderComponent;
+class JpegProgressTarget;
 class RasterImage;
 
 namespace colour_detail {
@@ -35,7 +35,7 @@ constexpr std::uint8_t RgbToCr(std::uint8_t red, std::uint8_t green, std::uint8_
 // Fills the sample planes of y, cb and cr (sized to whole MCUs of maxH x maxV) from the
 // image, padding right and bottom with copies of the last column and row; on threads threads,
 // reporting from the calling thread.
-void ConvertColour(JpegEncoder& encoder, const RasterImage& image, std::uint32_t maxH,
+void ConvertColour(JpegProgressTarget& progress, const RasterImage& image, std::uint32_t maxH,
                    std::uint32_t maxV, JpegEncoderComponent& y, JpegEncoderComponent& cb,
                    JpegEncoderComponent& cr, std::uint32_t threads);
 
@@ -46,8 +46,8 @@ void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::ui
 
 // Builds y's data units straight from the image's luminance, padding with the value 128; on
 // threads threads, reporting from the calling thread.
-void ConvertGrayscale(JpegEncoder& encoder, const RasterImage& image, JpegEncoderComponent& y,
-                      std::uint32_t threads);
+void ConvertGrayscale(JpegProgressTarget& progress, const RasterImage& image,
+                      JpegEncoderComponent& y, std::uint32_t threads);
 
 }  // namespace Quorvante
 

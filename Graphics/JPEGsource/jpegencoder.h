@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Graphics/JPEGsource/jpegerror.h"
+#include "Graphics/JPEGsource/jpegprogresstarget.h"
 #include "Graphics/JPEGsource/jpegscan.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 #include "Graphics/JPEGsource/jpghuffmantable.h"
@@ -20,12 +22,10 @@ class JpegOutputStream;
 class RasterImage;
 class ScanPassRunner;
 
-class JpegEncoder : public ImageEncoder {
+class JpegEncoder : public ImageEncoder, public JpegProgressTarget {
  public:
-  class JpegError : public GraphicsException {
-   public:
-    explicit JpegError(std::string text) : GraphicsException(std::move(text)) {}
-  };
+  // Every refusal and failure of the encoder (jpegerror.h).
+  using JpegError = Quorvante::JpegError;
 
   // The largest comment one comment segment can carry.
   static constexpr std::size_t kMaxCommentLength = 65532;
@@ -79,7 +79,7 @@ class JpegEncoder : public ImageEncoder {
   virtual void WriteImage(JpegOutputStream& stream, const RasterImage& image);
 
   // Reports percent (clamped to 100) of the pass under way; throws GraphicsAbort on cancel.
-  void ReportProgress(std::uint32_t percent);
+  void ReportProgress(std::uint32_t percent) override;
 
  private:
   void ResetScanTable();

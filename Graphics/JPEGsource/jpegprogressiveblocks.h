@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Graphics/JPEGsource/jpegblockcoding.h"
-#include "Graphics/JPEGsource/jpegencoder.h"
+#include "Graphics/JPEGsource/jpegerror.h"
 
 namespace Quorvante {
 
@@ -107,7 +107,7 @@ class AcRefineBlockCoder {
           if (passed == 0) {
             ++zeros;
           } else if (passed == 1 || passed == -1) {
-            throw JpegEncoder::JpegError("INTERNAL ERROR - Bad Value");
+            ThrowJpegError("INTERNAL ERROR - Bad Value");
           } else {
             handlers.Ac(c, -1, passed < 0 ? -passed : passed, 1);
           }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Graphics/JPEGsource/jpegencoder.h"
+#include "Graphics/JPEGsource/jpegprogresstarget.h"
 
 namespace Quorvante {
 
@@ -34,18 +34,18 @@ class ProgressSteps {
   std::uint32_t endPercent;
 };
 
-// The values reported to the encoder as the pass goes.
+// The values reported to the target (the encoder) as the pass goes.
 class ProgressMeter {
  public:
-  ProgressMeter(JpegEncoder& encoder, std::uint32_t steps, std::uint32_t fromPercent = 0,
+  ProgressMeter(JpegProgressTarget& progress, std::uint32_t steps, std::uint32_t fromPercent = 0,
                 std::uint32_t spanPercent = 100)
-      : target(encoder), values(steps, fromPercent, spanPercent) {}
+      : target(progress), values(steps, fromPercent, spanPercent) {}
 
   void Step() { target.ReportProgress(values.Next()); }
   void Finish() { target.ReportProgress(values.End()); }
 
  private:
-  JpegEncoder& target;
+  JpegProgressTarget& target;
   ProgressSteps values;
 };
 

@@ -10,11 +10,12 @@
 #include <cstdint>
 
 #include "Graphics/JPEGsource/jpegblockcoding.h"
-#include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegprogressiveblocks.h"
 #include "Graphics/JPEGsource/jpegprogressmeter.h"
+#include "Graphics/JPEGsource/jpegprogresstarget.h"
 #include "Graphics/JPEGsource/jpegscan.h"
 #include "Graphics/JPEGsource/jpegsegments.h"
+#include "Graphics/JPEGsource/jpgencodercomponent.h"
 #include "Graphics/JPEGsource/jpghuffmantable.h"
 #include "Graphics/JPEGsource/jpgoutputstream.h"
 
@@ -44,11 +45,11 @@ class ScanPassRunner {
     ~McuRowSource() = default;
   };
 
-  ScanPassRunner(JpegEncoder& progressTarget, JpegOutputStream& output,
+  ScanPassRunner(JpegProgressTarget& progress, JpegOutputStream& output,
                  std::array<JpegHuffmanTable, 2>& dcHuffmanTables,
                  std::array<JpegHuffmanTable, 2>& acHuffmanTables, std::uint32_t rowsOfMcus,
                  std::uint32_t columnsOfMcus)
-      : encoder(progressTarget),
+      : progressTarget(progress),
         stream(output),
         dcTables(dcHuffmanTables),
         acTables(acHuffmanTables),
@@ -168,11 +169,11 @@ class ScanPassRunner {
       CodeInterleaved(coder, handlers, progress);
       progress.Finish();
     } else if (count > 1) {
-      ProgressMeter meter(encoder, mcuRows, from, 50);
+      ProgressMeter meter(progressTarget, mcuRows, from, 50);
       CodeInterleaved(coder, handlers, meter);
       meter.Finish();
     } else {
-      ProgressMeter meter(encoder, scanComponents[0].component->DataUnitRows(), from, 50);
+      ProgressMeter meter(progressTarget, scanComponents[0].component->DataUnitRows(), from, 50);
       CodeNoninterleaved(coder, handlers, meter);
       meter.Finish();
     }
@@ -230,7 +231,7 @@ class ScanPassRunner {
     for (std::uint32_t i = 0; i < count; ++i) scanComponents[i].lastDcValue = 0;
   }
 
-  JpegEncoder& encoder;
+  JpegProgressTarget& progressTarget;
   JpegOutputStream& stream;
   std::array<JpegHuffmanTable, 2>& dcTables;
   std::array<JpegHuffmanTable, 2>& acTables;

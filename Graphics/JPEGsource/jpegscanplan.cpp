@@ -1,6 +1,6 @@
 #include "Graphics/JPEGsource/jpegscanplan.h"
 
-#include "Graphics/JPEGsource/jpegencoder.h"
+#include "Graphics/JPEGsource/jpegerror.h"
 
 namespace Quorvante {
 
@@ -42,7 +42,7 @@ const ComponentRules kComponentRules[3] = {
 };
 
 void Fail(const char* text) {
-  throw JpegEncoder::JpegError(text);
+  ThrowJpegError(text);
 }
 
 // Frequencies of 3 cannot share an MCU with 2 or 4: the ratios would not be whole.

@@ -22,7 +22,7 @@ void ResetScanPlan(ScanTable& scans, bool progressive);
 
 // Checks the plan for a write (sampling is Y, Cb, Cr) and returns the number of entries the
 // write uses; sets spectralStart and the first pass (Ah 0, Al = successive approximation) of
-// each progressive entry. Throws JpegEncoder::JpegError on the first failed check.
+// each progressive entry. Throws JpegError on the first failed check.
 std::uint32_t ValidateScanPlan(ScanTable& scans, const SamplingFrequencies (&sampling)[3],
                                bool grayscale, bool progressive);
 
