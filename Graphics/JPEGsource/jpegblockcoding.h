@@ -1,7 +1,10 @@
-// Coding of single data units into symbols: the helpers every block coder shares, the block
-// coders of sequential scans and progressive DC passes, and the two kinds of symbol handlers.
-// A statistics pass codes through CountingHandlers, the output pass through WritingHandlers
-// with the tables built from those counts, so both passes run the same coder.
+// What every block coder shares: a component as a scan pass codes it, the value helpers and
+// the two kinds of symbol handlers. A block coder (jpegsequentialblocks.h,
+// jpegprogressiveblocks.h) has Code(component, row, column, handlers), which codes one data
+// unit, and CloseRun(component, handlers), which codes an end-of-band run left open (only
+// progressive AC passes have runs). A statistics pass codes through CountingHandlers, the
+// output pass through WritingHandlers with the tables built from those counts, so both passes
+// run the same coder.
 #ifndef QUORVANTE_JPEGBLOCKCODING_H
 #define QUORVANTE_JPEGBLOCKCODING_H
 
@@ -128,62 +131,6 @@ class WritingHandlers {
 
   JpegOutputStream& stream;
   JpegOutputStream::BitWriter writer;
-};
-
-// Block coders: Code(component, row, column, handlers) codes one data unit; CloseRun codes an
-// end-of-band run left open (only progressive AC passes have runs).
-struct SequentialBlockCoder {
-  template <class Handlers>
-  void Code(ScanComponent& c, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
-    const std::int16_t* unit = c.component->DataUnit(row, column);
-    const std::int32_t diff = unit[0] - c.lastDcValue;
-    c.lastDcValue = unit[0];
-    handlers.Dc(c, ValueSize(diff), ValueBits(diff));
-
-    // Each non-zero coefficient is coded with the run of zeros before it; a zero run that
-    // reaches the end is one end of block, never a series of 0xF0.
-    std::uint64_t mask = NonZeroMask(unit, 0) & ~std::uint64_t{1};
-    std::uint32_t previous = 0;
-    while (mask != 0) {
-      const std::uint32_t k = LowestBit(mask);
-      mask &= mask - 1;
-      std::uint32_t run = k - previous - 1;
-      previous = k;
-      for (; run >= 16; run -= 16) handlers.Ac(c, 0xF0, 0, 0);
-      const std::int32_t value = unit[k];
-      const std::uint32_t size = ValueSize(value);
-      handlers.Ac(c, static_cast<std::int32_t>(run * 16 + size), ValueBits(value), size);
-    }
-    if (previous != 63) handlers.Ac(c, 0x00, 0, 0);
-  }
-  template <class Handlers>
-  void CloseRun(ScanComponent&, Handlers&) {}
-};
-
-// First DC pass of a progressive file: the DC coefficient shifted right (arithmetically) by
-// al, as a difference from the previous one.
-struct DcFirstBlockCoder {
-  std::int32_t al;
-  template <class Handlers>
-  void Code(ScanComponent& c, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
-    const std::int32_t value = c.component->DataUnit(row, column)[0] >> al;
-    const std::int32_t diff = value - c.lastDcValue;
-    c.lastDcValue = value;
-    handlers.Dc(c, ValueSize(diff), ValueBits(diff));
-  }
-  template <class Handlers>
-  void CloseRun(ScanComponent&, Handlers&) {}
-};
-
-// DC refinement: bit al of the DC coefficient, raw.
-struct DcRefineBlockCoder {
-  std::int32_t al;
-  template <class Handlers>
-  void Code(ScanComponent& c, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
-    handlers.Ac(c, -1, (c.component->DataUnit(row, column)[0] >> al) & 1, 1);
-  }
-  template <class Handlers>
-  void CloseRun(ScanComponent&, Handlers&) {}
 };
 
 }  // namespace Quorvante

@@ -1,9 +1,10 @@
-// Block coders of progressive AC passes: spectral bands with their point transform,
-// end-of-band runs that span data units, and the correction bits of refinement passes.
-// The correction bits that the data units of an open run owe are kept with the run, one byte
-// a bit, so that closing it reads no data unit again (a file coded MCU row by MCU row no
-// longer holds them). An AC pass has a single component, so a coder holds the run of that
-// component.
+// The block coders of progressive passes. DC: the first pass codes each DC coefficient after
+// its point transform, a refinement pass one more bit of it. AC: spectral bands with their
+// point transform, end-of-band runs that span data units, and the correction bits of
+// refinement passes. The correction bits that the data units of an open run owe are kept
+// with the run, one byte a bit, so that closing it reads no data unit again (a file coded MCU
+// row by MCU row no longer holds them). An AC pass has a single component, so a coder holds
+// the run of that component.
 #ifndef QUORVANTE_JPEGPROGRESSIVEBLOCKS_H
 #define QUORVANTE_JPEGPROGRESSIVEBLOCKS_H
 
@@ -14,6 +15,32 @@
 #include "Graphics/JPEGsource/jpegerror.h"
 
 namespace Quorvante {
+
+// First DC pass of a progressive file: the DC coefficient shifted right (arithmetically) by
+// al, as a difference from the previous one.
+struct DcFirstBlockCoder {
+  std::int32_t al;
+  template <class Handlers>
+  void Code(ScanComponent& c, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
+    const std::int32_t value = c.component->DataUnit(row, column)[0] >> al;
+    const std::int32_t diff = value - c.lastDcValue;
+    c.lastDcValue = value;
+    handlers.Dc(c, ValueSize(diff), ValueBits(diff));
+  }
+  template <class Handlers>
+  void CloseRun(ScanComponent&, Handlers&) {}
+};
+
+// DC refinement: bit al of the DC coefficient, raw.
+struct DcRefineBlockCoder {
+  std::int32_t al;
+  template <class Handlers>
+  void Code(ScanComponent& c, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
+    handlers.Ac(c, -1, (c.component->DataUnit(row, column)[0] >> al) & 1, 1);
+  }
+  template <class Handlers>
+  void CloseRun(ScanComponent&, Handlers&) {}
+};
 
 // The longest end-of-band run one symbol can carry.
 constexpr std::uint32_t kMaxEobRun = 0x7FFF;

@@ -5,6 +5,7 @@
 
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegmcurowcoding.h"
+#include "Graphics/JPEGsource/jpegprogressiveblocks.h"
 #include "Graphics/JPEGsource/jpegscanloops.h"
 
 namespace Quorvante {
@@ -22,6 +23,23 @@ ScanPass NextPassOf(const JpegScan& entry) {
   pass.approximationHigh = entry.successiveApproximationHigh;
   pass.approximationLow = entry.successiveApproximationLow;
   return pass;
+}
+
+// Codes pass with the block coder of its kind.
+void RunPass(ScanPassRunner& runner, const ScanPass& pass) {
+  const AcBand band{pass.spectralStart, pass.spectralEnd, pass.approximationLow};
+  switch (pass.kind) {
+    case ScanPassKind::kDcFirst:
+      return runner.Run(pass, DcFirstBlockCoder{pass.approximationLow});
+    case ScanPassKind::kDcRefine:
+      return runner.Run(pass, DcRefineBlockCoder{pass.approximationLow});
+    case ScanPassKind::kAcFirst:
+      return runner.Run(pass, AcFirstBlockCoder(band));
+    case ScanPassKind::kAcRefine:
+      return runner.Run(pass, AcRefineBlockCoder(band));
+    case ScanPassKind::kSequential:
+      return;  // never a pass of a progressive file (NextPassOf)
+  }
 }
 
 }  // namespace
@@ -48,7 +66,7 @@ void JpegEncoder::WriteProgressiveBody(JpegOutputStream& stream, const RasterIma
       const std::uint32_t mask = grayscale ? kScanMaskY : entry.componentMask;
       if (runner.SelectComponents(components, mask) == 0) continue;
       if (coding == nullptr || !coding->ReportsCounting()) StartPass();
-      runner.Run(NextPassOf(entry));
+      RunPass(runner, NextPassOf(entry));
       entry.successiveApproximationHigh = entry.successiveApproximationLow;
       --entry.successiveApproximationLow;
       wrote = true;

@@ -1,4 +1,5 @@
-// The scan-pass runner: codes one pass of a scan from its kind, chosen once, to the end of its
+// The scan-pass runner: codes one pass of a scan, with the block coder of its kind (chosen once
+// by the caller: jpegsequentialblocks.h, jpegprogressiveblocks.h), to the end of its
 // entropy-coded data. A pass with Huffman tables runs its block coder twice over the same
 // data units, once to count the symbols and once to write them with the tables built from the
 // counts; a DC refinement pass has no tables and only writes. The data units are visited in
@@ -10,7 +11,6 @@
 #include <cstdint>
 
 #include "Graphics/JPEGsource/jpegblockcoding.h"
-#include "Graphics/JPEGsource/jpegprogressiveblocks.h"
 #include "Graphics/JPEGsource/jpegprogressmeter.h"
 #include "Graphics/JPEGsource/jpegprogresstarget.h"
 #include "Graphics/JPEGsource/jpegscan.h"
@@ -77,47 +77,8 @@ class ScanPassRunner {
   // MCUs (data units for a scan of one component) between restart markers; 0 = none.
   void SetRestartInterval(std::uint32_t mcus) { restartInterval = mcus; }
 
-  // Writes the pass's tables, its scan header and its entropy-coded data.
-  void Run(const ScanPass& pass) {
-    const AcBand band{pass.spectralStart, pass.spectralEnd, pass.approximationLow};
-    switch (pass.kind) {
-      case ScanPassKind::kSequential:
-        return Run(pass, SequentialBlockCoder{});
-      case ScanPassKind::kDcFirst:
-        return Run(pass, DcFirstBlockCoder{pass.approximationLow});
-      case ScanPassKind::kDcRefine:
-        return Run(pass, DcRefineBlockCoder{pass.approximationLow});
-      case ScanPassKind::kAcFirst:
-        return Run(pass, AcFirstBlockCoder(band));
-      case ScanPassKind::kAcRefine:
-        return Run(pass, AcRefineBlockCoder(band));
-    }
-  }
-
- private:
-  // Where the restart markers of a pass fall: in the output pass the entropy-coded data is
-  // closed and marker RSTn written; both passes count n modulo 8 and restart the predictions.
-  class RestartPoints {
-   public:
-    explicit RestartPoints(std::uint32_t mcus) : interval(mcus) {}
-    // Called before each MCU; true when it starts a new interval.
-    bool Due() {
-      if (interval == 0 || sinceRestart++ != interval) return false;
-      sinceRestart = 1;
-      return true;
-    }
-    std::uint32_t NextMarker() {
-      const std::uint32_t n = marker;
-      marker = (marker + 1) % 8;
-      return n;
-    }
-
-   private:
-    std::uint32_t interval;
-    std::uint32_t sinceRestart = 0;
-    std::uint32_t marker = 0;
-  };
-
+  // Writes the pass's tables, its scan header and its entropy-coded data, coding each data
+  // unit with coder, a block coder of the pass's kind.
   template <class Coder>
   void Run(const ScanPass& pass, const Coder& coder) {
     const bool withDc =
@@ -147,6 +108,30 @@ class ScanPassRunner {
     writing.Finish();
     stream.ExitBitMode();
   }
+
+ private:
+  // Where the restart markers of a pass fall: in the output pass the entropy-coded data is
+  // closed and marker RSTn written; both passes count n modulo 8 and restart the predictions.
+  class RestartPoints {
+   public:
+    explicit RestartPoints(std::uint32_t mcus) : interval(mcus) {}
+    // Called before each MCU; true when it starts a new interval.
+    bool Due() {
+      if (interval == 0 || sinceRestart++ != interval) return false;
+      sinceRestart = 1;
+      return true;
+    }
+    std::uint32_t NextMarker() {
+      const std::uint32_t n = marker;
+      marker = (marker + 1) % 8;
+      return n;
+    }
+
+   private:
+    std::uint32_t interval;
+    std::uint32_t sinceRestart = 0;
+    std::uint32_t marker = 0;
+  };
 
   void ForEachTable(bool withDc, bool withAc, bool luminance, bool chrominance,
                     void (JpegHuffmanTable::*operation)()) {

@@ -4,6 +4,7 @@
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegmcurowcoding.h"
 #include "Graphics/JPEGsource/jpegscanloops.h"
+#include "Graphics/JPEGsource/jpegsequentialblocks.h"
 
 namespace Quorvante {
 
@@ -14,7 +15,8 @@ void JpegEncoder::WriteSequentialBody(JpegOutputStream& stream, const RasterImag
     runner.SetMcuRowSource(&coding);
     runner.SelectComponents(components, kScanMaskAll);
     runner.SetRestartInterval(RestartIntervalOf(scans[0]));
-    runner.Run(ScanPass{});  // the frame and the passes' starts come with the reports
+    // The frame and the passes' starts come with the reports.
+    runner.Run(ScanPass{}, SequentialBlockCoder{});
     return;
   }
 
@@ -34,7 +36,7 @@ void JpegEncoder::WriteSequentialBody(JpegOutputStream& stream, const RasterImag
       WriteRestartInterval(stream, static_cast<std::uint16_t>(interval));
     }
     runner.SetRestartInterval(interval);
-    runner.Run(ScanPass{});
+    runner.Run(ScanPass{}, SequentialBlockCoder{});
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Graphics/JPEGsource/jpegprogressiveblocks.h"
+#include "Graphics/JPEGsource/jpegsequentialblocks.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 #include "Graphics/memoryoutputstream.h"
 

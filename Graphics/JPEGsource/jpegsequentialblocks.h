@@ -1,0 +1,42 @@
+// The block coder of sequential (baseline) scans: each data unit whole, its DC coefficient as
+// a difference from the previous one, then its AC coefficients as runs of zeros and values.
+#ifndef QUORVANTE_JPEGSEQUENTIALBLOCKS_H
+#define QUORVANTE_JPEGSEQUENTIALBLOCKS_H
+
+#include <cstdint>
+
+#include "Graphics/JPEGsource/jpegblockcoding.h"
+
+namespace Quorvante {
+
+struct SequentialBlockCoder {
+  template <class Handlers>
+  void Code(ScanComponent& c, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
+    const std::int16_t* unit = c.component->DataUnit(row, column);
+    const std::int32_t diff = unit[0] - c.lastDcValue;
+    c.lastDcValue = unit[0];
+    handlers.Dc(c, ValueSize(diff), ValueBits(diff));
+
+    // Each non-zero coefficient is coded with the run of zeros before it; a zero run that
+    // reaches the end is one end of block, never a series of 0xF0.
+    std::uint64_t mask = NonZeroMask(unit, 0) & ~std::uint64_t{1};
+    std::uint32_t previous = 0;
+    while (mask != 0) {
+      const std::uint32_t k = LowestBit(mask);
+      mask &= mask - 1;
+      std::uint32_t run = k - previous - 1;
+      previous = k;
+      for (; run >= 16; run -= 16) handlers.Ac(c, 0xF0, 0, 0);
+      const std::int32_t value = unit[k];
+      const std::uint32_t size = ValueSize(value);
+      handlers.Ac(c, static_cast<std::int32_t>(run * 16 + size), ValueBits(value), size);
+    }
+    if (previous != 63) handlers.Ac(c, 0x00, 0, 0);
+  }
+  template <class Handlers>
+  void CloseRun(ScanComponent&, Handlers&) {}
+};
+
+}  // namespace Quorvante
+
+#endif
