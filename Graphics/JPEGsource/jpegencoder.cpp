@@ -9,18 +9,13 @@
 #include "Graphics/JPEGsource/jpegscanloops.h"
 #include "Graphics/JPEGsource/jpegscanplan.h"
 #include "Graphics/JPEGsource/jpegsegments.h"
+#include "Graphics/JPEGsource/jpegwritechecks.h"
 #include "Graphics/JPEGsource/jpgoutputstream.h"
 #include "Graphics/fileoutputstream.h"
 #include "Graphics/rasterimage.h"
 #include "Graphics/replacementfile.h"
 
 namespace Quorvante {
-
-namespace {
-// Frame sizes and restart intervals are 16-bit fields of the file.
-constexpr std::uint32_t kMaxFrameSize = 65535;
-constexpr std::uint64_t kMaxRestartInterval = 65535;
-}  // namespace
 
 JpegEncoder::JpegEncoder() {
   ResetScanTable();
@@ -158,7 +153,7 @@ void JpegEncoder::ReportProgress(std::uint32_t percent) {
 }
 
 void JpegEncoder::CheckSettings(const RasterImage& image) {
-  CheckWritable(image);
+  CheckImageSize(image.Width(), image.Height());
   SetFrameGeometry(image);
   SamplingFrequencies sampling[3];
   for (std::uint32_t id = 1; id <= 3; ++id) {
@@ -166,15 +161,9 @@ void JpegEncoder::CheckSettings(const RasterImage& image) {
     sampling[id - 1].vertical = components[id].VerticalFrequency();
   }
   scanCount = ValidateScanPlan(scans, sampling, grayscale, progressive);
-  if (!progressive) CheckRestartIntervals();
-}
-
-// The frame stores its size in 16 bits, and an image without pixels has nothing to code.
-void JpegEncoder::CheckWritable(const RasterImage& image) const {
-  if (image.Width() <= 0 || image.Height() <= 0) throw JpegError("Empty Image");
-  if (static_cast<std::uint32_t>(image.Width()) > kMaxFrameSize ||
-      static_cast<std::uint32_t>(image.Height()) > kMaxFrameSize) {
-    throw JpegError("Image Too Large");
+  if (!progressive) {
+    CheckRestartIntervals(scans, scanCount, grayscale,
+                          [this](const JpegScan& entry) { return RestartIntervalOf(entry); });
   }
 }
 
@@ -212,16 +201,6 @@ std::uint32_t JpegEncoder::RestartIntervalOf(const JpegScan& entry) const {
   }
   const std::uint64_t interval = restartRows * columns;
   return interval > kMaxRestartInterval ? UINT32_MAX : static_cast<std::uint32_t>(interval);
-}
-
-void JpegEncoder::CheckRestartIntervals() const {
-  const std::uint32_t entries = grayscale ? 1 : scanCount;
-  for (std::uint32_t i = 0; i < entries; ++i) {
-    if (!grayscale && scans[i].componentMask == 0) continue;
-    if (RestartIntervalOf(scans[i]) > kMaxRestartInterval) {
-      throw JpegError("Restart Interval Too Large");
-    }
-  }
 }
 
 void JpegEncoder::SetUpProgress() {

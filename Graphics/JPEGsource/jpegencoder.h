@@ -85,13 +85,11 @@ class JpegEncoder : public ImageEncoder, public JpegProgressTarget {
   void ResetScanTable();
   // The threads that write image (the one place that turns the setting into a count).
   std::uint32_t WritingThreads(const RasterImage& image) const;
-  // Everything that can refuse a write before a byte is written: the image size, the scan
-  // plan with the sampling, the restart intervals. Sets the frame geometry and scanCount.
+  // Runs every check that can refuse a write (jpegwritechecks.h) before a byte is written.
+  // Sets the frame geometry and scanCount.
   void CheckSettings(const RasterImage& image);
-  void CheckWritable(const RasterImage& image) const;
   void SetFrameGeometry(const RasterImage& image);
   std::uint32_t RestartIntervalOf(const JpegScan& entry) const;
-  void CheckRestartIntervals() const;
   void SetUpProgress();
   void StartPass() { ++currentPass; }
   void PrepareDataUnits(const RasterImage& image);

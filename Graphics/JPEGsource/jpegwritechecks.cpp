@@ -1,22 +1,10 @@
-#include "Graphics/JPEGsource/jpegscanplan.h"
+#include "Graphics/JPEGsource/jpegwritechecks.h"
 
 #include "Graphics/JPEGsource/jpegerror.h"
 
 namespace Quorvante {
 
 namespace {
-
-struct PlanEntry {
-  std::uint32_t componentMask;
-  std::uint32_t spectralEnd;
-  std::uint32_t successiveApproximation;
-};
-
-// All components in one scan.
-const PlanEntry kSequentialPlan[] = {{kScanMaskAll, 0, 0}};
-// The DC of all components together, then each component's AC band in a scan of its own.
-const PlanEntry kProgressivePlan[] = {
-    {kScanMaskAll, 0, 0}, {kScanMaskY, 63, 0}, {kScanMaskCb, 63, 0}, {kScanMaskCr, 63, 0}};
 
 // How the plan check names one component in its messages.
 struct ComponentRules {
@@ -121,19 +109,11 @@ void CheckMcuSize(const ScanTable& scans, std::uint32_t scanCount,
 
 }  // namespace
 
-void ResetScanPlan(ScanTable& scans, bool progressive) {
-  scans.fill(JpegScan());
-  std::size_t index = 0;
-  auto load = [&](const PlanEntry& entry) {
-    scans[index].componentMask = entry.componentMask;
-    scans[index].spectralEnd = entry.spectralEnd;
-    scans[index].successiveApproximation = entry.successiveApproximation;
-    ++index;
-  };
-  if (progressive) {
-    for (const PlanEntry& entry : kProgressivePlan) load(entry);
-  } else {
-    for (const PlanEntry& entry : kSequentialPlan) load(entry);
+void CheckImageSize(std::int32_t width, std::int32_t height) {
+  if (width <= 0 || height <= 0) Fail("Empty Image");
+  if (static_cast<std::uint32_t>(width) > kMaxFrameSize ||
+      static_cast<std::uint32_t>(height) > kMaxFrameSize) {
+    Fail("Image Too Large");
   }
 }
 
@@ -148,6 +128,15 @@ std::uint32_t ValidateScanPlan(ScanTable& scans, const SamplingFrequencies (&sam
   }
   if (!grayscale) CheckMcuSize(scans, scanCount, sampling);
   return scanCount;
+}
+
+void CheckRestartIntervals(const ScanTable& scans, std::uint32_t scanCount, bool grayscale,
+                           const RestartIntervalFunction& intervalOf) {
+  const std::uint32_t entries = grayscale ? 1 : scanCount;
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    if (!grayscale && scans[i].componentMask == 0) continue;
+    if (intervalOf(scans[i]) > kMaxRestartInterval) Fail("Restart Interval Too Large");
+  }
 }
 
 }  // namespace Quorvante

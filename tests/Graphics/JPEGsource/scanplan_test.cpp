@@ -6,6 +6,7 @@
 
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegscanplan.h"
+#include "Graphics/JPEGsource/jpegwritechecks.h"
 #include "Graphics/memoryoutputstream.h"
 #include "Graphics/rasterimage.h"
 
