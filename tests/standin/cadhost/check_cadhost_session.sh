@@ -7,7 +7,7 @@
 # compared pixel by pixel, and the share of equal pixels is reported.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+root=$(cd "$here/../../.." && pwd)
 host=$(realpath "$1") module=$(realpath "$2") cadhost=$(realpath "$3") dll=$(realpath "$4")
 shift 4
 work=${RASQET_SESSION_DIR:-$(mktemp -d)}
