@@ -1,5 +1,5 @@
 // The call thunk for the host operations exported under @0 names although they take
-// arguments (32-bit Windows build only; hostinterface.h says why and how they are called).
+// arguments (32-bit Windows build only; hostcallatzero.h says why and how they are called).
 //
 // void __cdecl CallHostAtZero(HostAtZeroEntry entry, const uint32_t* words, int count)
 //

@@ -1,43 +1,10 @@
-// The CAD host's extension interface as the module sees it: every operation the host
-// executable (cadhost.exe) exports to extensions, and every record passed across it.
+// The CAD host's extension interface as the module sees it: every record passed across it,
+// each followed by the checks that hold it to the host's layout, and every operation the host
+// executable (cadhost.exe) exports to extensions. What a host must do to provide them is
+// described in standin/README.md.
 //
-// Contract for whoever implements the host side (the stand-in host under standin/):
-// - Each operation below is an extern "C" function with the WINAPI (__stdcall) convention and
-//   exactly the C name declared here (_XPRegCmd, DLScan, _EDCTL, ...). In the 32-bit Windows
-//   build the names decorate to the host's exports (_XPRegCmd -> __XPRegCmd@4, DLScan ->
-//   _DLScan@20); on Linux x86-64 WINAPI is empty and the plain C names are the symbols the
-//   host executable exports to the dlopen'ed module.
-// - Eight operations take arguments although the host exports them under @0 names:
-//   EDraw1, DevUseBitmap, DevUseColor, DevSRect, SetBMView, DsAbCtl, FullFileName, AddMenu.
-//   An @0 name promises a routine that pops nothing, yet it reads arguments, and how they
-//   travel is the host's business. So in the 32-bit Windows build the module calls each of
-//   them through one call thunk (CallHostAtZero, host/hostcallthunk.cpp) that suits every
-//   way the host may take them: it keeps the stack pointer in a callee-saved register,
-//   pushes the arguments as 32-bit words (last first, as stdcall and cdecl do), also loads
-//   the first three words into EAX, EDX and ECX (as a register convention would take them),
-//   calls, and then restores the stack pointer, whether the host popped the arguments or
-//   not. The module's code calls them by these names with typed arguments (EDraw1(entity));
-//   the inline functions below turn the arguments into words. The imports themselves are
-//   the *AtZero names, bound by host/cadhost.def to the host's exports (_EDraw1@0).
-//   A host that defines the eight (it predefines RASQET_HOST_DEFINES_OPERATIONS) gets plain
-//   declarations in RASQET_AT_ZERO_CONVENTION: cdecl in the 32-bit Windows build, since
-//   a routine that pops nothing and reads the stack is one the thunk can call; on Linux
-//   the module calls them directly, as WINAPI routines like the rest.
-// - The module's entry point is `extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)`,
-//   exported by that name from librasqet.so; a host on Linux looks it up with dlsym after
-//   dlopen and calls it with DLL_PROCESS_ATTACH, later DLL_PROCESS_DETACH, as Windows does.
-// - Callbacks the host calls (command handlers, export routines, event hook, prompt steps,
-//   DLScan callbacks, dialog routines) are WINAPI as typed below.
-// - From <windows.h> the interface needs BOOL, DWORD, LPVOID, HINSTANCE, HMODULE, HWND, HDC,
-//   HKEY, HKEY_CURRENT_USER, WINAPI, REG_BINARY and the DLL_* reason codes.
-// - RMGetValue/RMSetValue: a key path or value name field below 65536 is not an address but
-//   the number of one of the host's own strings (the clipboard settings use 3512 and 3420).
-// - The optional entry points "_GetSysVAdr@4" and "_GetPalAdr@0" are looked up with
-//   GetProcAddress, by those exact strings, in the module whose handle the host wrote into
-//   XPRegBlock::hostModule.
-//
-// All host records keep their byte layout in the 32-bit build (checked below); on 64-bit
-// Linux, addresses are 8 bytes wide and only the field order holds.
+// The records keep the host's byte layout in the 32-bit build, where the host reads them;
+// on 64-bit Linux addresses are 8 bytes wide and only the field order holds.
 #ifndef RASQET_HOST_HOSTINTERFACE_H
 #define RASQET_HOST_HOSTINTERFACE_H
 
@@ -46,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The module imports these operations; a host that defines them predefines the macro (empty,
-// or as its export attribute).
+// The module imports the operations; a host that defines them predefines the macro (empty, or
+// as its export attribute).
 #ifndef RASQET_HOST_IMPORT
 #if defined(_WIN32) && !defined(RASQET_HOST_DEFINES_OPERATIONS)
 #define RASQET_HOST_IMPORT __declspec(dllimport)
@@ -56,17 +23,14 @@
 #endif
 #endif
 
-// The eight operations with @0 names (see above): called through the thunk in the 32-bit
-// Windows module, defined as cdecl routines by a 32-bit Windows host.
-#if defined(_WIN32) && defined(__i386__)
-#if defined(RASQET_HOST_DEFINES_OPERATIONS)
-#define RASQET_AT_ZERO_CONVENTION __cdecl
+// The eight operations with @0 names, and how the module calls them.
+#include "host/hostcallatzero.h"
+
+// The host reads the records byte by byte; only the 32-bit build shares its layout.
+#if defined(_WIN32) && !defined(_WIN64)
+#define RASQET_HOST_LAYOUT(check) static_assert(check, "host record layout: " #check)
 #else
-#define RASQET_AT_ZERO_THUNKS 1
-#endif
-#endif
-#ifndef RASQET_AT_ZERO_CONVENTION
-#define RASQET_AT_ZERO_CONVENTION WINAPI
+#define RASQET_HOST_LAYOUT(check) static_assert(true, "checked in the 32-bit build")
 #endif
 
 struct EntityRec;
@@ -110,8 +74,22 @@ struct XPRegBlock {
   const char* label;
   int32_t hostUse92;
 };
+RASQET_HOST_LAYOUT(sizeof(XPRegBlock) == 96);
+RASQET_HOST_LAYOUT(offsetof(XPRegBlock, commandNames) == 4);
+RASQET_HOST_LAYOUT(offsetof(XPRegBlock, handlers) == 8);
+RASQET_HOST_LAYOUT(offsetof(XPRegBlock, eventHook) == 16);
+RASQET_HOST_LAYOUT(offsetof(XPRegBlock, hostValue24) == 24);
+RASQET_HOST_LAYOUT(offsetof(XPRegBlock, instance) == 28);
+RASQET_HOST_LAYOUT(offsetof(XPRegBlock, hostValue32) == 32);
+RASQET_HOST_LAYOUT(offsetof(XPRegBlock, hostValue44) == 44);
+RASQET_HOST_LAYOUT(offsetof(XPRegBlock, hostModule) == 56);
+RASQET_HOST_LAYOUT(offsetof(XPRegBlock, hostUse60) == 60);
+RASQET_HOST_LAYOUT(offsetof(XPRegBlock, menuText) == 84);
+RASQET_HOST_LAYOUT(offsetof(XPRegBlock, label) == 88);
 
-// A registry request for RMGetValue and RMSetValue (32 bytes in the 32-bit build).
+// A registry request for RMGetValue and RMSetValue (32 bytes in the 32-bit build). A key path
+// or value name below 65536 is no address but the number of one of the host's own strings
+// (the clipboard settings use 3512 and 3420).
 struct RMValueSpec {
   HKEY root;
   const char* keyPath;
@@ -122,6 +100,9 @@ struct RMValueSpec {
   int32_t sizeAgain;
   int32_t hostUse28;
 };
+RASQET_HOST_LAYOUT(sizeof(RMValueSpec) == 32);
+RASQET_HOST_LAYOUT(offsetof(RMValueSpec, size) == 16);
+RASQET_HOST_LAYOUT(offsetof(RMValueSpec, sizeAgain) == 24);
 
 // The host's clipboard settings (40 bytes); the module reads the size in pixels only.
 struct SysVarRec {
@@ -130,6 +111,9 @@ struct SysVarRec {
   int32_t height;
   uint8_t hostData20[20];
 };
+RASQET_HOST_LAYOUT(sizeof(SysVarRec) == 40);
+RASQET_HOST_LAYOUT(offsetof(SysVarRec, width) == 12);
+RASQET_HOST_LAYOUT(offsetof(SysVarRec, height) == 16);
 
 // Answer kinds of ReqDataBlock::answerKind.
 enum : int32_t { kAnswerFileName = 1, kAnswerOppositeCorner = 5, kAnswerFirstCorner = 7 };
@@ -148,6 +132,12 @@ struct ReqDataBlock {
   uint8_t hostUse29[20];
 };
 #pragma pack(pop)
+RASQET_HOST_LAYOUT(sizeof(ReqDataBlock) == 49);
+RASQET_HOST_LAYOUT(offsetof(ReqDataBlock, promptStyle) == 12);
+RASQET_HOST_LAYOUT(offsetof(ReqDataBlock, answer) == 13);
+RASQET_HOST_LAYOUT(offsetof(ReqDataBlock, prompts) == 17);
+RASQET_HOST_LAYOUT(offsetof(ReqDataBlock, answerKind) == 21);
+RASQET_HOST_LAYOUT(offsetof(ReqDataBlock, step) == 25);
 
 // The save dialog request handed to GetSaveFN (32 bytes in the 32-bit build).
 struct SaveFNSpec {
@@ -160,13 +150,31 @@ struct SaveFNSpec {
   int32_t hostValue24;   // 1
   const char* mode;      // "SAVE"
 };
+RASQET_HOST_LAYOUT(sizeof(SaveFNSpec) == 32);
+RASQET_HOST_LAYOUT(offsetof(SaveFNSpec, hostValue16) == 16);
+RASQET_HOST_LAYOUT(offsetof(SaveFNSpec, mode) == 28);
 
 // An entity of the drawing, as DLScan passes it (read only; the host's record is longer).
 struct EntityRec {
   uint8_t hostData0[4];
-  uint8_t type;
+  uint8_t type;  // kEntity*
   uint8_t hostData5[7];
   int16_t layer;
+};
+RASQET_HOST_LAYOUT(offsetof(EntityRec, type) == 4);
+RASQET_HOST_LAYOUT(offsetof(EntityRec, layer) == 12);
+
+// The host's entity type codes. Two have rules of their own in the module: an annotation is
+// drawn even on a hidden layer, and there a reference mark still counts for the extents.
+enum : uint8_t {
+  kEntityLine = 1,
+  kEntityPolyline = 2,
+  kEntityCircle = 3,
+  kEntityArc = 4,
+  kEntitySolid = 5,
+  kEntityPoint = 6,
+  kEntityAnnotation = 18,
+  kEntityReferenceMark = 29,
 };
 
 // The current drawing's header (writable; the host's record is longer).
@@ -174,6 +182,7 @@ struct HeaderRec {
   uint8_t hostData0[28];
   int16_t backgroundColour;  // palette index, 0 to 255
 };
+RASQET_HOST_LAYOUT(offsetof(HeaderRec, backgroundColour) == 28);
 
 // A rectangle in device pixels of the current bitmap, row 0 at the top.
 struct PixelRect {
@@ -182,6 +191,7 @@ struct PixelRect {
   int32_t x1;
   int32_t y1;
 };
+RASQET_HOST_LAYOUT(sizeof(PixelRect) == 16);
 
 // A rectangle in drawing units.
 struct WorldRect {
@@ -190,6 +200,7 @@ struct WorldRect {
   float x1;
   float y1;
 };
+RASQET_HOST_LAYOUT(sizeof(WorldRect) == 16);
 
 // What EndPExtents fills in (24 bytes); the module uses the x and y ranges only.
 struct ExtentsRec {
@@ -200,6 +211,9 @@ struct ExtentsRec {
   float y1;
   int32_t hostValue20;
 };
+RASQET_HOST_LAYOUT(sizeof(ExtentsRec) == 24);
+RASQET_HOST_LAYOUT(offsetof(ExtentsRec, x1) == 12);
+RASQET_HOST_LAYOUT(offsetof(ExtentsRec, y1) == 16);
 
 // A status-line text with one number, handed to FormSt with mode 11.
 struct StatusLineDescriptor {
@@ -207,17 +221,24 @@ struct StatusLineDescriptor {
   const uint32_t* values;
   uint8_t format[4];  // 3, 0, 5, 3
 };
+RASQET_HOST_LAYOUT(sizeof(StatusLineDescriptor) == 12);
+RASQET_HOST_LAYOUT(offsetof(StatusLineDescriptor, format) == 8);
 
-// Optional host entry points, found by name at run time.
+#undef RASQET_HOST_LAYOUT
+
+// Optional host entry points, looked up with GetProcAddress by these exact names in the
+// module the host wrote into XPRegBlock::hostModule.
 typedef const SysVarRec*(WINAPI* GetSysVAdrProc)(int which);  // "_GetSysVAdr@4", which = 3
 typedef uint32_t*(WINAPI* GetPalAdrProc)(void);               // "_GetPalAdr@0": 256 palette entries
 
+// RASQET_AT_ZERO_DECLARATION and RASQET_AT_ZERO_CONVENTION mark the eight with @0 names.
 extern "C" {
 // Registration.
 RASQET_HOST_IMPORT void WINAPI _XPRegCmd(XPRegBlock* block);
 RASQET_HOST_IMPORT void WINAPI _XPUnregCmd(XPRegBlock* block);
 RASQET_HOST_IMPORT void WINAPI _XPRegExport(XPCommandProc routine, const char* description,
                                             const char* extension);
+RASQET_AT_ZERO_DECLARATION void RASQET_AT_ZERO_CONVENTION AddMenu(const char* menuText);
 
 // Commands, prompts and messages.
 RASQET_HOST_IMPORT void WINAPI _ReqData(ReqDataBlock* request);
@@ -229,6 +250,9 @@ RASQET_HOST_IMPORT void WINAPI _InfoBox(const char* text);
 RASQET_HOST_IMPORT const char* WINAPI _RscAdr(int number);
 RASQET_HOST_IMPORT int WINAPI _GetSaveFN(const char* title, SaveFNSpec* request);
 RASQET_HOST_IMPORT void WINAPI _NewCsrOrg(float x, float y);
+// The full path of `source` into `destination` (which may be the same buffer).
+RASQET_AT_ZERO_DECLARATION void RASQET_AT_ZERO_CONVENTION FullFileName(const char* source,
+                                                                       char* destination);
 
 // Settings in the registry; an absent value leaves the destination unchanged.
 RASQET_HOST_IMPORT int WINAPI _RMGetValue(const RMValueSpec* request);
@@ -239,10 +263,20 @@ RASQET_HOST_IMPORT HeaderRec* WINAPI _GetHeaderAdr(void);
 RASQET_HOST_IMPORT int WINAPI DLScan(int hostValue0, DLScanCallback callback, int hostValue2,
                                      int hostValue3, int hostValue4);
 RASQET_HOST_IMPORT int WINAPI _AskLayerHidden(int layer);
+RASQET_AT_ZERO_DECLARATION void RASQET_AT_ZERO_CONVENTION EDraw1(const EntityRec* entity);
 RASQET_HOST_IMPORT void WINAPI _BgnPExtents(void);
 RASQET_HOST_IMPORT void WINAPI _EXCheck(const EntityRec* entity);
 RASQET_HOST_IMPORT void WINAPI _EndPExtents(ExtentsRec* extents);
+// Output goes to the bitmap selected into `memoryDc` until DevUsePrior.
+RASQET_AT_ZERO_DECLARATION void RASQET_AT_ZERO_CONVENTION DevUseBitmap(HDC memoryDc);
 RASQET_HOST_IMPORT void WINAPI DevUsePrior(void);
+RASQET_AT_ZERO_DECLARATION void RASQET_AT_ZERO_CONVENTION DevUseColor(int colourIndex);
+// Fills the rectangle in the current colour.
+RASQET_AT_ZERO_DECLARATION void RASQET_AT_ZERO_CONVENTION DevSRect(const PixelRect* rect);
+// Maps the world rectangle (x0, y0)-(x1, y1) onto `pixels` of the current bitmap.
+RASQET_AT_ZERO_DECLARATION void RASQET_AT_ZERO_CONVENTION SetBMView(float x0, float y0, float x1,
+                                                                    float y1,
+                                                                    const PixelRect* pixels);
 RASQET_HOST_IMPORT void WINAPI Redraw(void);
 
 // Dialogs: the host builds the dialog from the module's template and moves values between
@@ -262,131 +296,10 @@ RASQET_HOST_IMPORT void WINAPI _RBCTL(XPDialog dialog, int id, int hostValue2, i
 // Runs the dialog modally; 1 on OK.
 RASQET_HOST_IMPORT int WINAPI _XPDlog(XPDialog dialog, HINSTANCE instance, int hostValue2);
 RASQET_HOST_IMPORT void WINAPI RelDlg(XPDialog dialog);
-// Enable one control of the running dialog (DsAbCtl, below, disables one).
+// Enable or disable one control of the running dialog.
 RASQET_HOST_IMPORT void WINAPI _EnAbCtl(int id);
+RASQET_AT_ZERO_DECLARATION void RASQET_AT_ZERO_CONVENTION DsAbCtl(int id);
 RASQET_HOST_IMPORT HWND WINAPI _GetDlgWin(void);
 }
-
-// The eight operations with @0 names (see the top of this file).
-#if defined(RASQET_AT_ZERO_THUNKS)
-extern "C" {
-// The host's entry points as imported: called only through CallHostAtZero.
-typedef void(WINAPI* HostAtZeroEntry)(void);
-RASQET_HOST_IMPORT void WINAPI EDraw1AtZero(void);
-RASQET_HOST_IMPORT void WINAPI DevUseBitmapAtZero(void);
-RASQET_HOST_IMPORT void WINAPI DevUseColorAtZero(void);
-RASQET_HOST_IMPORT void WINAPI DevSRectAtZero(void);
-RASQET_HOST_IMPORT void WINAPI SetBMViewAtZero(void);
-RASQET_HOST_IMPORT void WINAPI DsAbCtlAtZero(void);
-RASQET_HOST_IMPORT void WINAPI FullFileNameAtZero(void);
-RASQET_HOST_IMPORT void WINAPI AddMenuAtZero(void);
-
-// Most argument words an @0 operation takes (SetBMView's five).
-enum { kHostAtZeroMaxWords = 5 };
-// Calls `entry` with words[0] to words[count - 1] as described at the top of this file;
-// `words` always holds kHostAtZeroMaxWords entries, the unused ones 0.
-void __cdecl CallHostAtZero(HostAtZeroEntry entry, const uint32_t* words, int count);
-}
-
-namespace hostatzero {
-inline uint32_t Word(const void* address) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address));
-}
-inline uint32_t Word(int value) {
-  return static_cast<uint32_t>(value);
-}
-inline uint32_t Word(float value) {
-  uint32_t bits;
-  static_assert(sizeof bits == sizeof value, "a float is one word");
-  __builtin_memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-template <typename... Args>
-inline void Call(HostAtZeroEntry entry, Args... args) {
-  static_assert(sizeof...(Args) <= kHostAtZeroMaxWords, "too many words for the thunk");
-  const uint32_t words[kHostAtZeroMaxWords] = {Word(args)...};
-  CallHostAtZero(entry, words, static_cast<int>(sizeof...(Args)));
-}
-}  // namespace hostatzero
-
-inline void EDraw1(const EntityRec* entity) {
-  hostatzero::Call(EDraw1AtZero, entity);
-}
-inline void DevUseBitmap(HDC memoryDc) {
-  hostatzero::Call(DevUseBitmapAtZero, memoryDc);
-}
-inline void DevUseColor(int colourIndex) {
-  hostatzero::Call(DevUseColorAtZero, colourIndex);
-}
-inline void DevSRect(const PixelRect* rect) {
-  hostatzero::Call(DevSRectAtZero, rect);
-}
-inline void SetBMView(float x0, float y0, float x1, float y1, const PixelRect* pixels) {
-  hostatzero::Call(SetBMViewAtZero, x0, y0, x1, y1, pixels);
-}
-inline void DsAbCtl(int id) {
-  hostatzero::Call(DsAbCtlAtZero, id);
-}
-inline void FullFileName(const char* source, char* destination) {
-  hostatzero::Call(FullFileNameAtZero, source, destination);
-}
-inline void AddMenu(const char* menuText) {
-  hostatzero::Call(AddMenuAtZero, menuText);
-}
-#else
-extern "C" {
-RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION EDraw1(const EntityRec* entity);
-RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION DevUseBitmap(HDC memoryDc);
-RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION DevUseColor(int colourIndex);
-RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION DevSRect(const PixelRect* rect);
-RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION SetBMView(float x0, float y0, float x1, float y1,
-                                                            const PixelRect* pixels);
-RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION DsAbCtl(int id);
-RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION FullFileName(const char* source,
-                                                               char* destination);
-RASQET_HOST_IMPORT void RASQET_AT_ZERO_CONVENTION AddMenu(const char* menuText);
-}
-#endif
-
-#if defined(_WIN32) && !defined(_WIN64)
-// The host reads these records byte by byte: hold them to its layout.
-static_assert(sizeof(XPRegBlock) == 96, "XPRegBlock layout");
-static_assert(offsetof(XPRegBlock, commandNames) == 4, "XPRegBlock layout");
-static_assert(offsetof(XPRegBlock, handlers) == 8, "XPRegBlock layout");
-static_assert(offsetof(XPRegBlock, eventHook) == 16, "XPRegBlock layout");
-static_assert(offsetof(XPRegBlock, hostValue24) == 24, "XPRegBlock layout");
-static_assert(offsetof(XPRegBlock, instance) == 28, "XPRegBlock layout");
-static_assert(offsetof(XPRegBlock, hostValue32) == 32, "XPRegBlock layout");
-static_assert(offsetof(XPRegBlock, hostValue44) == 44, "XPRegBlock layout");
-static_assert(offsetof(XPRegBlock, hostModule) == 56, "XPRegBlock layout");
-static_assert(offsetof(XPRegBlock, hostUse60) == 60, "XPRegBlock layout");
-static_assert(offsetof(XPRegBlock, menuText) == 84, "XPRegBlock layout");
-static_assert(offsetof(XPRegBlock, label) == 88, "XPRegBlock layout");
-static_assert(sizeof(RMValueSpec) == 32, "RMValueSpec layout");
-static_assert(offsetof(RMValueSpec, size) == 16, "RMValueSpec layout");
-static_assert(offsetof(RMValueSpec, sizeAgain) == 24, "RMValueSpec layout");
-static_assert(sizeof(SysVarRec) == 40, "SysVarRec layout");
-static_assert(offsetof(SysVarRec, width) == 12, "SysVarRec layout");
-static_assert(offsetof(SysVarRec, height) == 16, "SysVarRec layout");
-static_assert(sizeof(ReqDataBlock) == 49, "ReqDataBlock layout");
-static_assert(offsetof(ReqDataBlock, promptStyle) == 12, "ReqDataBlock layout");
-static_assert(offsetof(ReqDataBlock, answer) == 13, "ReqDataBlock layout");
-static_assert(offsetof(ReqDataBlock, prompts) == 17, "ReqDataBlock layout");
-static_assert(offsetof(ReqDataBlock, answerKind) == 21, "ReqDataBlock layout");
-static_assert(offsetof(ReqDataBlock, step) == 25, "ReqDataBlock layout");
-static_assert(sizeof(SaveFNSpec) == 32, "SaveFNSpec layout");
-static_assert(offsetof(SaveFNSpec, hostValue16) == 16, "SaveFNSpec layout");
-static_assert(offsetof(SaveFNSpec, mode) == 28, "SaveFNSpec layout");
-static_assert(offsetof(EntityRec, type) == 4, "EntityRec layout");
-static_assert(offsetof(EntityRec, layer) == 12, "EntityRec layout");
-static_assert(offsetof(HeaderRec, backgroundColour) == 28, "HeaderRec layout");
-static_assert(sizeof(PixelRect) == 16, "PixelRect layout");
-static_assert(sizeof(WorldRect) == 16, "WorldRect layout");
-static_assert(sizeof(ExtentsRec) == 24, "ExtentsRec layout");
-static_assert(offsetof(ExtentsRec, x1) == 12, "ExtentsRec layout");
-static_assert(offsetof(ExtentsRec, y1) == 16, "ExtentsRec layout");
-static_assert(sizeof(StatusLineDescriptor) == 12, "StatusLineDescriptor layout");
-static_assert(offsetof(StatusLineDescriptor, format) == 8, "StatusLineDescriptor layout");
-#endif
 
 #endif
