@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::uint8_t kAnnotationType = 18;
-constexpr std::uint8_t kReferenceMarkType = 29;
 // Host string 3307: the file name of the export the host is running.
 constexpr int kExportFileString = 3307;
 constexpr std::size_t kExportNameBuffer = 260;
@@ -27,8 +25,8 @@ ReqDataBlock bmpFileNameRequest = FileNamePrompt(bmpFileName, kFileNamePrompts, 
 // The DLScan callback that widens the extents: entities on shown layers, and annotations and
 // reference marks on any layer (a hidden reference mark counts without being drawn).
 int WINAPI AddEntityExtents(void*, const EntityRec* entity, void*, void*) {
-  if (entity && (!_AskLayerHidden(entity->layer) || entity->type == kAnnotationType ||
-                 entity->type == kReferenceMarkType)) {
+  if (entity && (!_AskLayerHidden(entity->layer) || entity->type == kEntityAnnotation ||
+                 entity->type == kEntityReferenceMark)) {
     _EXCheck(entity);
   }
   return 0;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::uint8_t kAnnotationType = 18;
-
 const char kOutOfMemory[] = "Error: Out of memory!";
 const char kInvalidSize[] = "Error: Invalid bitmap size";
 const char kNothingToDraw[] = "Error: Nothing to draw";
@@ -181,7 +179,7 @@ int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int
 }
 
 int WINAPI DrawEntity(void*, const EntityRec* entity, void*, void*) {
-  if (entity && (!_AskLayerHidden(entity->layer) || entity->type == kAnnotationType)) {
+  if (entity && (!_AskLayerHidden(entity->layer) || entity->type == kEntityAnnotation)) {
     EDraw1(entity);
   }
   return 0;

@@ -14,8 +14,8 @@
 int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int32_t height,
                      WorldRect& rect);
 
-// The DLScan callback that draws one entity: those on shown layers, and annotations (type 18)
-// on any layer.
+// The DLScan callback that draws one entity: those on shown layers, and annotations on any
+// layer.
 int WINAPI DrawEntity(void* hostValue0, const EntityRec* entity, void* hostValue2,
                       void* hostValue3);
 

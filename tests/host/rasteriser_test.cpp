@@ -75,10 +75,12 @@ TEST_F(RasteriserTest, BackgroundColourOfTheDrawingOrWhite) {
 
 TEST_F(RasteriserTest, HiddenLayersShowOnlyAnnotations) {
   Host().hiddenLayers = {1};
-  Host().entities = {Entity(1, 0),  Entity(1, 1),  Entity(18, 1),
-                     Entity(29, 1), Entity(29, 0), Entity(3, 2)};
+  Host().entities = {Entity(kEntityLine, 0),          Entity(kEntityLine, 1),
+                     Entity(kEntityAnnotation, 1),    Entity(kEntityReferenceMark, 1),
+                     Entity(kEntityReferenceMark, 0), Entity(kEntityCircle, 2)};
   ASSERT_EQ(Rasterise(800, 600, {0, 0, 4, 3}), 1);
-  EXPECT_EQ(Host().drawnTypes, (std::vector<int>{1, 18, 29, 3}));
+  EXPECT_EQ(Host().drawnTypes, (std::vector<int>{kEntityLine, kEntityAnnotation,
+                                                 kEntityReferenceMark, kEntityCircle}));
 }
 
 TEST_F(RasteriserTest, NormalFillsOnlyTheBackground) {

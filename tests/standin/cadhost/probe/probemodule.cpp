@@ -23,13 +23,14 @@ std::string Text(const char* format, double a, double b, double c = 0, double d 
 // Drawing: the visible entities (and annotations) fill a W x H bitmap, written as PPM.
 ExtentsRec extents;
 int WINAPI AddExtents(void*, const EntityRec* entity, void*, void*) {
-  if (_AskLayerHidden(entity->layer) == 0 || entity->type == 18 || entity->type == 29) {
+  if (_AskLayerHidden(entity->layer) == 0 || entity->type == kEntityAnnotation ||
+      entity->type == kEntityReferenceMark) {
     _EXCheck(entity);
   }
   return 0;
 }
 int WINAPI DrawVisible(void*, const EntityRec* entity, void*, void*) {
-  if (_AskLayerHidden(entity->layer) == 0 || entity->type == 18) EDraw1(entity);
+  if (_AskLayerHidden(entity->layer) == 0 || entity->type == kEntityAnnotation) EDraw1(entity);
   return 0;
 }
 
