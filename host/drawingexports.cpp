@@ -39,13 +39,7 @@ bool RasteriseDrawing(Quorvante::RasterImage& image) {
   DLScan(0, AddEntityExtents, 0, 0, 0);
   ExtentsRec extents = {};
   _EndPExtents(&extents);
-  WorldRect rect = {extents.x0, extents.y0, extents.x1, extents.y1};
-  if (exportOptions.spareAreaMode == kSpareAreaCrop) CropBitmapToSection(rect);
-  if (!RasteriseSection(image, exportOptions.width, exportOptions.height, rect)) {
-    _ErrorBox("Error: Couldn't create bitmap");
-    return false;
-  }
-  return true;
+  return RasteriseOrReport(image, {extents.x0, extents.y0, extents.x1, extents.y1});
 }
 
 // An export routine: the drawing written to the file the host names in string 3307.

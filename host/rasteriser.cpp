@@ -15,7 +15,7 @@ const char kInvalidSize[] = "Error: Invalid bitmap size";
 const char kNothingToDraw[] = "Error: Nothing to draw";
 const char kNoPixelsMessage[] = "Error: Couldn't get pixels with GetDIBits()";
 
-// Leaves the reason on the status line for the caller's "Couldn't create bitmap".
+// Leaves the reason on the status line for "Couldn't create bitmap" (RasteriseOrReport).
 int Fail(const char* reason) {
   _StatusMsg(reason);
   return 0;
@@ -187,4 +187,13 @@ int WINAPI DrawEntity(void*, const EntityRec* entity, void*, void*) {
 
 void CropBitmapToSection(const WorldRect& rect) {
   CropToAspect(rect, exportOptions.width, exportOptions.height);
+}
+
+bool RasteriseOrReport(Quorvante::RasterImage& image, WorldRect rect) {
+  if (exportOptions.spareAreaMode == kSpareAreaCrop) CropBitmapToSection(rect);
+  if (!RasteriseSection(image, exportOptions.width, exportOptions.height, rect)) {
+    _ErrorBox("Error: Couldn't create bitmap");
+    return false;
+  }
+  return true;
 }

@@ -23,4 +23,9 @@ int WINAPI DrawEntity(void* hostValue0, const EntityRec* entity, void* hostValue
 // hardly any margin remains; called before RasteriseSection with the reduced size.
 void CropBitmapToSection(const WorldRect& rect);
 
+// Fills image with rect at the size of exportOptions, cropped to rect first when Crop is
+// chosen: what the commands and export routines write. False after telling the user
+// "Couldn't create bitmap" (the reason is on the status line or in an error box before it).
+bool RasteriseOrReport(Quorvante::RasterImage& image, WorldRect rect);
+
 #endif

@@ -112,13 +112,8 @@ void WriteSection() {
   }
   // A relative name means the directory the command started in.
   folder.Restore();
-  WorldRect rect = PickedRectangle();
-  if (exportOptions.spareAreaMode == kSpareAreaCrop) CropBitmapToSection(rect);
   Quorvante::RasterImage image;
-  if (!RasteriseSection(image, exportOptions.width, exportOptions.height, rect)) {
-    _ErrorBox("Error: Couldn't create bitmap");
-    return;
-  }
+  if (!RasteriseOrReport(image, PickedRectangle())) return;
   SaveDriver save = SaveDriverFor(sectionFileName);
   if (save == nullptr) {
     _ErrorBox("Unknown file format");
