@@ -75,19 +75,20 @@ void BmpEncoder::WriteImageFile(const std::string& fileName, const RasterImage& 
   // A picture the format cannot hold leaves the folder untouched: not even a temporary file.
   BmpLayoutOf(static_cast<std::uint32_t>(image.Width()), static_cast<std::uint32_t>(image.Height()),
               bitsPerPixel);
-  // Declared before the stream, so that the stream is closed before a failed write's
-  // temporary file is removed.
-  ReplacementFile file(fileName);
-  // Rows are small writes; a large stream buffer turns them into large file writes.
-  std::vector<char> streamBuffer(kStreamBufferSize);
-  std::ofstream stream;
-  stream.rdbuf()->pubsetbuf(streamBuffer.data(), static_cast<std::streamsize>(streamBuffer.size()));
-  stream.open(file.WritingName(), std::ios::out | std::ios::trunc | std::ios::binary);
-  if (stream.fail()) throw BmpError("Cannot Open Input File " + fileName);
-  WriteImage(stream, image);
-  stream.close();
-  if (stream.fail()) throw BmpError(kCannotWrite);
-  if (!file.ReplaceTarget()) throw BmpError("Cannot Open Input File " + fileName);
+  const bool replaced = WriteReplacing(fileName, [&](const std::string& writingName) {
+    // Rows are small writes; a large stream buffer turns them into large file writes.
+    std::vector<char> streamBuffer(kStreamBufferSize);
+    std::ofstream stream;
+    stream.rdbuf()->pubsetbuf(streamBuffer.data(),
+                              static_cast<std::streamsize>(streamBuffer.size()));
+    stream.open(writingName, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (stream.fail()) throw BmpError("Cannot Open Input File " + fileName);
+    WriteImage(stream, image);
+    stream.close();
+    if (stream.fail()) throw BmpError(kCannotWrite);
+    return true;
+  });
+  if (!replaced) throw BmpError("Cannot Open Input File " + fileName);
 }
 
 void BmpEncoder::WriteImage(std::ostream& stream, const RasterImage& image) {

@@ -133,7 +133,11 @@ ReplacementFile::ReplacementFile(const std::string& target) {
 }
 
 ReplacementFile::~ReplacementFile() {
-  if (!direct && !replaced) std::remove(writingName.c_str());
+  if (direct || replaced) return;
+  // The caller may still be reading errno of a refused replacement.
+  const int reason = errno;
+  std::remove(writingName.c_str());
+  errno = reason;
 }
 
 bool ReplacementFile::ReplaceTarget() {

@@ -40,6 +40,17 @@ class ReplacementFile {
   bool replaced = false;
 };
 
+// The whole sequence for one writer: write(name) creates the file under `name` (beside the
+// target, or the target itself), fills and closes it, and returns whether it is whole; only
+// then does it take the target's place. False when write returned false or the replacement
+// was refused (errno says why); the folder is then as it was. An exception from write passes
+// once the temporary file is removed.
+template <class Writer>
+bool WriteReplacing(const std::string& target, Writer&& write) {
+  ReplacementFile file(target);
+  return write(file.WritingName()) && file.ReplaceTarget();
+}
+
 }  // namespace Quorvante
 
 #endif

@@ -105,21 +105,19 @@ void JpegEncoder::GetScan(std::uint32_t index, std::uint32_t& componentMask,
 void JpegEncoder::WriteImageFile(const std::string& fileName, const RasterImage& image) {
   // A refused setting or image leaves the folder untouched: not even a temporary file.
   CheckSettings(image);
-  // Declared before the stream, so that the stream is closed before a failed write's
-  // temporary file is removed.
-  ReplacementFile file(fileName);
-  FileOutputStream stream;
-  stream.Open(file.WritingName());
-  if (!stream.IsOpen()) {
-    throw JpegError(std::string("Cannot Open Input File ") + std::strerror(errno));
-  }
-  WriteImage(stream, image);
-  // An explicit close, so that a file the system did not take in full is reported; after an
-  // exception the stream's destructor closes quietly.
-  stream.Close();
-  if (!file.ReplaceTarget()) {
-    throw JpegError(std::string("Cannot Open Input File ") + std::strerror(errno));
-  }
+  const bool replaced = WriteReplacing(fileName, [&](const std::string& writingName) {
+    FileOutputStream stream;
+    stream.Open(writingName);
+    if (!stream.IsOpen()) {
+      throw JpegError(std::string("Cannot Open Input File ") + std::strerror(errno));
+    }
+    WriteImage(stream, image);
+    // An explicit close, so that a file the system did not take in full is reported; after an
+    // exception the stream's destructor closes quietly.
+    stream.Close();
+    return true;
+  });
+  if (!replaced) throw JpegError(std::string("Cannot Open Input File ") + std::strerror(errno));
 }
 
 void JpegEncoder::WriteImage(JpegOutputStream& stream, const RasterImage& image) {

@@ -223,21 +223,22 @@ bool Registry::Save(std::string& error) const {
     }
   }
   // Written beside the file and put in its place whole; a link keeps pointing at it.
-  Quorvante::ReplacementFile replacement(path_);
-  {
-    std::ofstream file_out(replacement.WritingName(), std::ios::trunc);
+  bool written = false;
+  const bool replaced = Quorvante::WriteReplacing(path_, [&](const std::string& writingName) {
+    std::ofstream file_out(writingName, std::ios::trunc);
     file_out << out.str();
     file_out.close();
     if (file_out.fail()) {
       error = "cannot write registry " + path_ + ": " + std::strerror(errno);
       return false;
     }
-  }
-  if (!replacement.ReplaceTarget()) {
+    written = true;
+    return true;
+  });
+  if (!replaced && written) {
     error = "cannot replace registry " + path_ + ": " + std::strerror(errno);
-    return false;
   }
-  return true;
+  return replaced;
 }
 
 }  // namespace rasqethost
