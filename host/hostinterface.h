@@ -25,6 +25,8 @@
 
 // The eight operations with @0 names, and how the module calls them.
 #include "host/hostcallatzero.h"
+// The codes of EntityRec::type.
+#include "host/entitytypes.h"
 
 // The host reads the records byte by byte; only the 32-bit build shares its layout.
 #if defined(_WIN32) && !defined(_WIN64)
@@ -157,25 +159,12 @@ RASQET_HOST_LAYOUT(offsetof(SaveFNSpec, mode) == 28);
 // An entity of the drawing, as DLScan passes it (read only; the host's record is longer).
 struct EntityRec {
   uint8_t hostData0[4];
-  uint8_t type;  // kEntity*
+  uint8_t type;  // kEntity* (host/entitytypes.h)
   uint8_t hostData5[7];
   int16_t layer;
 };
 RASQET_HOST_LAYOUT(offsetof(EntityRec, type) == 4);
 RASQET_HOST_LAYOUT(offsetof(EntityRec, layer) == 12);
-
-// The host's entity type codes. Two have rules of their own in the module: an annotation is
-// drawn even on a hidden layer, and there a reference mark still counts for the extents.
-enum : uint8_t {
-  kEntityLine = 1,
-  kEntityPolyline = 2,
-  kEntityCircle = 3,
-  kEntityArc = 4,
-  kEntitySolid = 5,
-  kEntityPoint = 6,
-  kEntityAnnotation = 18,
-  kEntityReferenceMark = 29,
-};
 
 // The current drawing's header (writable; the host's record is longer).
 struct HeaderRec {

@@ -10,18 +10,6 @@ namespace {
 
 HostState* theHost = nullptr;
 
-// The drawing's entity types go to the module as they are (SetDrawing): they must be the
-// interface's codes.
-constexpr bool IsCode(EntityType type, int code) {
-  return static_cast<int>(type) == code;
-}
-static_assert(IsCode(kLine, kEntityLine) && IsCode(kPolyline, kEntityPolyline) &&
-                  IsCode(kCircle, kEntityCircle) && IsCode(kArc, kEntityArc) &&
-                  IsCode(kSolid, kEntitySolid) && IsCode(kPoint, kEntityPoint) &&
-                  IsCode(kAnnotation, kEntityAnnotation) &&
-                  IsCode(kReferenceMark, kEntityReferenceMark),
-              "entity type codes");
-
 }  // namespace
 
 HostState::HostState(bool terminal) : console(terminal) {}

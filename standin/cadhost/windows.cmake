@@ -4,7 +4,7 @@
 
 # The host's export list, made from host/cadhost.def so that the names live in one place:
 # each line "module name == host name" becomes "host name = routine". The eight operations
-# with @0 names are plain cdecl routines here (see host/hostinterface.h).
+# with @0 names are plain cdecl routines here (see host/hostcallatzero.h).
 file(STRINGS ${PROJECT_SOURCE_DIR}/host/cadhost.def importLines REGEX " == ")
 set(exports "EXPORTS\n")
 foreach(line IN LISTS importLines)

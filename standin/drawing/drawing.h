@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "host/entitytypes.h"
 #include "pointlist.h"
 
 namespace rasqethost {
 
-// Entity type codes as the host reports them to extensions. Two have rules of their own
-// in the module: an annotation is drawn even on a hidden layer, and a reference mark on a
-// hidden layer still counts for the extents.
+// The entity types are the codes the host reports to extensions, so that entities go to the
+// module as they are.
 enum EntityType : int {
-  kLine = 1,
-  kPolyline = 2,
-  kCircle = 3,
-  kArc = 4,
-  kSolid = 5,
-  kPoint = 6,
-  kAnnotation = 18,     // an open or closed polyline, e.g. a north arrow
-  kReferenceMark = 29,  // a point shown as a small cross
+  kLine = kEntityLine,
+  kPolyline = kEntityPolyline,
+  kCircle = kEntityCircle,
+  kArc = kEntityArc,
+  kSolid = kEntitySolid,
+  kPoint = kEntityPoint,
+  kAnnotation = kEntityAnnotation,        // an open or closed polyline, e.g. a north arrow
+  kReferenceMark = kEntityReferenceMark,  // a point shown as a small cross
 };
 
 // Kept small (64 bytes, no allocation for a line): drawings of millions of entities are
