@@ -1,6 +1,7 @@
 #include "host/rasteriser.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
@@ -54,10 +55,10 @@ class BandBitmap {
   HBITMAP const handle;
 };
 
-// Where one band sits: rows of the world and of the raster.
+// The rows one band draws: raster rows [firstRow, firstRow + rows).
 struct Band {
-  std::int32_t firstRow;  // the band's first raster row
-  float top, bottom;      // the window's world y range
+  std::int32_t firstRow;
+  std::int32_t rows;
 };
 
 // Fills a rectangle of the current band bitmap in the current colour. Corners go in order,
@@ -68,46 +69,40 @@ void FillPixels(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t 
 }
 
 // Blank: the margins the widening added take the background colour again once the entities
-// are drawn. Side columns run through every band; the rows at the top and bottom of the raster
-// are filled where they cross this band.
-void BlankMargins(const BandLayout& bands, const Band& band, std::int32_t width,
-                  std::int32_t bitmapHeight, const Margins& margins, std::int32_t marginRows) {
-  if (margins.columns != 0) {
-    FillPixels(0, 0, margins.columns, bitmapHeight);
-    FillPixels(width - margins.columns, 0, width, bitmapHeight);
-  }
-  if (marginRows <= 0) return;
-  const std::int32_t rows = bands.RowsPerBand();
-  const std::int32_t first = band.firstRow;
-  // Top margin: raster rows [0, marginRows); bottom: [H' - marginRows, H').
-  const std::int32_t topEnd = std::min(marginRows - first, rows);
+// are drawn. Side columns run through every band; the rows at the top and bottom of the
+// picture are filled where they cross this band.
+void BlankMargins(const PictureView& view, const Band& band, std::int32_t width,
+                  std::int32_t height) {
+  if (view.left > 0) FillPixels(0, 0, view.left, band.rows);
+  if (view.right > 0) FillPixels(width - view.right, 0, width, band.rows);
+  const std::int32_t topEnd = std::min(view.top - band.firstRow, band.rows);
   if (topEnd > 0) FillPixels(0, 0, width, topEnd);
-  const std::int32_t bottomStart = std::max(bands.rasterHeight - marginRows - first, 0);
-  if (bottomStart < rows) FillPixels(0, bottomStart, width, bitmapHeight);
+  const std::int32_t bottomStart = std::max(height - view.bottom - band.firstRow, 0);
+  if (view.bottom > 0 && bottomStart < band.rows) FillPixels(0, bottomStart, width, band.rows);
 }
 
 enum class BandResult { kDrawn, kNoBitmap, kNoPixels };
 
-// Draws one band into its own bitmap and copies its rows into the image.
+// Draws one band into its own bitmap and copies its rows into the image. The host sees the
+// whole picture's window on the whole picture's pixel rectangle, moved up by the band's
+// first row: every band places a point exactly where one band would.
 BandResult DrawBand(const DrawingContexts& contexts, Quorvante::RasterImage& image,
-                    const BandLayout& bands, const Band& band, const WorldRect& rect,
-                    const Margins& margins, std::int32_t marginRows, int background) {
+                    const PictureView& view, const Band& band, int background) {
   const std::int32_t width = image.Width();
-  const std::int32_t bitmapHeight = bands.bandPitch + 1;
-  BandBitmap bitmap(contexts.display, width, bitmapHeight);
+  BandBitmap bitmap(contexts.display, width, band.rows);
   if (!bitmap.handle) return BandResult::kNoBitmap;
   HGDIOBJ previous = SelectObject(contexts.memory, bitmap.handle);
   if (!previous) return BandResult::kNoBitmap;
 
   DevUseBitmap(contexts.memory);
   DevUseColor(background);
-  FillPixels(0, 0, width, bitmapHeight);
-  PixelRect view = {0, 0, width, bands.bandPitch + 2};
-  SetBMView(rect.x0, band.bottom, rect.x1, band.top, &view);
+  FillPixels(0, 0, width, band.rows);
+  PixelRect picture = {0, -band.firstRow, width, image.Height() - band.firstRow};
+  SetBMView(view.window.x0, view.window.y0, view.window.x1, view.window.y1, &picture);
   DLScan(0, DrawEntity, 0, 0, 0);
   DevUseColor(background);
   if (exportOptions.spareAreaMode == kSpareAreaBlank) {
-    BlankMargins(bands, band, width, bitmapHeight, margins, marginRows);
+    BlankMargins(view, band, width, image.Height());
   }
   DevUsePrior();
   SelectObject(contexts.memory, previous);
@@ -116,15 +111,26 @@ BandResult DrawBand(const DrawingContexts& contexts, Quorvante::RasterImage& ima
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -bands.bandPitch;
+  info.bmiHeader.biHeight = -band.rows;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  const std::int32_t rows = bands.RowsPerBand();
   Quorvante::Pixel* destination = image.Pixels() + std::size_t(band.firstRow) * std::size_t(width);
-  const int copied = GetDIBits(contexts.memory, bitmap.handle, 0, static_cast<UINT>(rows),
+  const int copied = GetDIBits(contexts.memory, bitmap.handle, 0, static_cast<UINT>(band.rows),
                                destination, &info, DIB_RGB_COLORS);
-  return copied == rows ? BandResult::kDrawn : BandResult::kNoPixels;
+  return copied == band.rows ? BandResult::kDrawn : BandResult::kNoPixels;
+}
+
+// The pixels a band's bitmap may hold: kBandPixels, or fewer where RASQET_BAND_PIXELS says so
+// (tests draw in many bands that way; a host whose GDI refuses large bitmaps could too).
+std::int32_t BandPixels() {
+  const char* text = std::getenv("RASQET_BAND_PIXELS");
+  if (text == nullptr) return kBandPixels;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && value >= 1 && value < kBandPixels
+             ? static_cast<std::int32_t>(value)
+             : kBandPixels;
 }
 
 }  // namespace
@@ -133,37 +139,27 @@ int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int
                      WorldRect& rect) {
   _StatusMsg("Preparing image...");
   BandLayout bands;
-  if (!PlanBands(width, height, bands)) return Fail(kInvalidSize);
-  Margins margins;
-  if (!MatchAspect(rect, width, bands.AspectHeight(), margins)) return Fail(kNothingToDraw);
+  if (!PlanBands(width, height, BandPixels(), bands)) return Fail(kInvalidSize);
+  PictureView view;
+  if (!PlanView(rect, width, height, view)) return Fail(kNothingToDraw);
   try {
-    image.SetSize(width, bands.rasterHeight);
+    image.SetSize(width, height);
   } catch (const std::bad_alloc&) {
     return Fail(kOutOfMemory);
   } catch (const std::length_error&) {
     return Fail(kInvalidSize);
   }
+  rect = view.window;
 
-  // One pitch in y is the widened height over H' + N, so rows are as wide as columns. The
-  // raster shows H' of those rows, the spare N split above and below, and band i shows raster
-  // rows i * H'/N onwards: each band continues the one above it exactly.
-  const double pitch = (static_cast<double>(rect.y1) - rect.y0) / bands.AspectHeight();
-  const double top = rect.y1 - pitch * bands.bandCount / 2;
-  const std::int32_t marginRows = margins.rows - bands.bandCount / 2;
   const HeaderRec* header = _GetHeaderAdr();
   const int background = exportOptions.blackAndWhite ? kWhiteIndex
                          : header                    ? header->backgroundColour & 0xFF
                                                      : kWhiteIndex;
-
   DrawingContexts contexts;
   if (!contexts.Usable()) return Fail(kOutOfMemory);
   for (std::int32_t i = 0; i < bands.bandCount; ++i) {
-    Band band;
-    band.firstRow = i * bands.RowsPerBand();
-    const double bandTop = top - pitch * band.firstRow;
-    band.top = static_cast<float>(bandTop);
-    band.bottom = static_cast<float>(bandTop - pitch * (bands.bandPitch + 2));
-    switch (DrawBand(contexts, image, bands, band, rect, margins, marginRows, background)) {
+    const Band band = {bands.FirstRow(i), bands.Rows(i)};
+    switch (DrawBand(contexts, image, view, band, background)) {
       case BandResult::kDrawn:
         break;
       case BandResult::kNoBitmap:

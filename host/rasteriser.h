@@ -8,9 +8,10 @@
 #include "Graphics/rasterimage.h"
 #include "host/hostinterface.h"
 
-// Fills image with rect drawn at width x height pixels (the height raised to a whole number
-// of bands). rect, with x0 <= x1 and y0 <= y1, is widened in place to the bitmap's aspect
-// ratio. Returns 1 when the image is complete; 0 after telling the user what went wrong.
+// Fills image with rect drawn at exactly width x height pixels, the rectangle's edges on the
+// outer pixels and the rest widened to the bitmap's aspect ratio (PlanView); rect, with
+// x0 <= x1 and y0 <= y1, becomes the window the picture shows. Returns 1 when the image is
+// complete; 0 after telling the user what went wrong.
 int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int32_t height,
                      WorldRect& rect);
 

@@ -37,49 +37,58 @@ void Widen(float& low, float& high, double t) {
   low = static_cast<float>(low - t / 2);
 }
 
-// t/2 of the widening in pixels of a side of `pixels` over the widened [low, high],
-// truncated; at most half the side.
-std::int32_t MarginPixels(double t, double pixels, float low, float high) {
-  double margin = t / 2 * pixels / (static_cast<double>(high) - low);
-  if (!(margin > 0)) return 0;
-  return static_cast<std::int32_t>(std::min(margin, pixels / 2));
+// The pixel that device coordinate d falls in, kept within [-1, pixels].
+std::int32_t PixelAt(double d, std::int32_t pixels) {
+  if (!(d >= 0)) return -1;
+  if (!(d < pixels)) return pixels;
+  return static_cast<std::int32_t>(std::floor(d));
 }
 
 }  // namespace
 
-bool PlanBands(std::int32_t width, std::int32_t height, BandLayout& layout) {
-  if (width <= 0 || height <= 0) return false;
+bool PlanBands(std::int32_t width, std::int32_t height, std::int32_t bandPixels,
+               BandLayout& layout) {
+  if (width <= 0 || height <= 0 || bandPixels <= 0) return false;
   const std::int64_t pixels = std::int64_t{width} * height;
-  if (pixels > std::numeric_limits<std::int32_t>::max()) return false;
-  const std::int64_t bands = pixels / kBandPixels + 1;
-  const std::int64_t rasterHeight = (height + bands - 1) / bands * bands;
-  if (width * rasterHeight > kMaxRasterPixels) return false;
+  if (pixels > kMaxRasterPixels) return false;
+  // A band holds one row at least, however wide.
+  const std::int64_t bands = std::min<std::int64_t>(pixels / bandPixels + 1, height);
   layout.bandCount = static_cast<std::int32_t>(bands);
-  layout.rasterHeight = static_cast<std::int32_t>(rasterHeight);
-  layout.bandPitch = static_cast<std::int32_t>(rasterHeight / bands + 1);
+  layout.height = height;
   return true;
 }
 
-bool MatchAspect(WorldRect& rect, std::int32_t width, std::int32_t aspectHeight, Margins& margins) {
+bool PlanView(const WorldRect& rect, std::int32_t width, std::int32_t height, PictureView& view) {
   double dx, dy;
-  if (!Extent(rect, dx, dy) || width <= 0 || aspectHeight <= 0) return false;
-  WorldRect widened = rect;
-  Margins added;
-  if (WidensInX(dx, dy, width, aspectHeight)) {
-    const double t = width * dy / aspectHeight - dx;
-    Widen(widened.x0, widened.x1, t);
-    added.columns = MarginPixels(t, width, widened.x0, widened.x1);
-  } else {
-    const double t = aspectHeight * dx / width - dy;
-    Widen(widened.y0, widened.y1, t);
-    added.rows = MarginPixels(t, aspectHeight, widened.y0, widened.y1);
-  }
-  // Coordinates so large that the widening overflows, or so close that floats cannot part
-  // them, leave nothing that can be drawn.
+  if (!Extent(rect, dx, dy) || width <= 0 || height <= 0) return false;
+  // The asked edges are W - 1 column pitches and H - 1 row pitches apart at the most.
+  const double pitch = std::max(dx / std::max(width - 1, 1), dy / std::max(height - 1, 1));
+  const double cx = (static_cast<double>(rect.x0) + rect.x1) / 2;
+  const double cy = (static_cast<double>(rect.y0) + rect.y1) / 2;
+  const double left = cx - pitch * (width - 1) / 2 - pitch / 4;
+  const double top = cy + pitch * (height - 1) / 2 + pitch / 4;
+  WorldRect window;
+  window.x0 = static_cast<float>(left);
+  window.x1 = static_cast<float>(left + pitch * width);
+  window.y1 = static_cast<float>(top);
+  window.y0 = static_cast<float>(top - pitch * height);
+  // Coordinates so large that the window overflows, or so close that floats cannot part
+  // its edges, leave nothing that can be drawn.
   double wdx, wdy;
-  if (!Extent(widened, wdx, wdy) || wdx == 0 || wdy == 0) return false;
-  rect = widened;
-  margins = added;
+  if (!Extent(window, wdx, wdy) || wdx == 0 || wdy == 0) return false;
+
+  // The asked edges' pixels as the host places them with the far edge exclusive (d) and
+  // inclusive (d + 1/2): the margins leave both alone.
+  const double sx = width / wdx, sy = height / wdy;
+  const double dLeft = (rect.x0 - static_cast<double>(window.x0)) * sx;
+  const double dRight = (rect.x1 - static_cast<double>(window.x0)) * sx;
+  const double dTop = (static_cast<double>(window.y1) - rect.y1) * sy;
+  const double dBottom = (static_cast<double>(window.y1) - rect.y0) * sy;
+  view.window = window;
+  view.left = std::max(PixelAt(dLeft, width), 0);
+  view.right = std::max(width - 1 - PixelAt(dRight + 0.5, width), 0);
+  view.top = std::max(PixelAt(dTop, height), 0);
+  view.bottom = std::max(height - 1 - PixelAt(dBottom + 0.5, height), 0);
   return true;
 }
 

@@ -1,6 +1,6 @@
-// The arithmetic of drawing a section in bands: how many bands and how tall, how the world
-// rectangle widens to the bitmap's aspect ratio, and how Crop shrinks the bitmap instead. No
-// host calls here, so each rule can be checked on its own.
+// The arithmetic of drawing a section in bands: how many bands and which rows, which world
+// window the picture shows (the rectangle widened to the bitmap's aspect ratio), and how Crop
+// shrinks the bitmap instead. No host calls here, so each rule can be checked on its own.
 #ifndef RASQET_HOST_SECTIONGEOMETRY_H
 #define RASQET_HOST_SECTIONGEOMETRY_H
 
@@ -11,35 +11,45 @@
 // Bands keep each GDI bitmap near or below four million pixels.
 constexpr std::int32_t kBandPixels = 4000000;
 
+// Bands split the drawing work only: the raster is the size asked for, and band i fills its
+// rows [FirstRow(i), FirstRow(i + 1)), the heights differing by one row at most.
 struct BandLayout {
-  std::int32_t bandCount = 0;     // N = W x H / kBandPixels + 1
-  std::int32_t rasterHeight = 0;  // H': the requested height raised to a multiple of N
-  std::int32_t bandPitch = 0;     // B = H'/N + 1; a band's bitmap is B + 1 rows high
+  std::int32_t bandCount = 0;  // N = W x H / band pixels + 1
+  std::int32_t height = 0;     // the raster's height, as asked
 
-  // Raster rows each band fills: H'/N.
-  std::int32_t RowsPerBand() const { return rasterHeight / bandCount; }
-  // The height the aspect ratio is matched to: H' + N, one band pitch per band.
-  std::int32_t AspectHeight() const { return rasterHeight + bandCount; }
+  std::int32_t FirstRow(std::int32_t band) const {
+    return static_cast<std::int32_t>(std::int64_t{band} * height / bandCount);
+  }
+  std::int32_t Rows(std::int32_t band) const { return FirstRow(band + 1) - FirstRow(band); }
 };
 
 // False when the width or height is not positive or the raster's pixel or byte count does not
-// fit the image's 32-bit pixel count or the address space.
-bool PlanBands(std::int32_t width, std::int32_t height, BandLayout& layout);
+// fit the image's 32-bit pixel count or the address space. bandPixels is at least 1.
+bool PlanBands(std::int32_t width, std::int32_t height, std::int32_t bandPixels,
+               BandLayout& layout);
 
-// Columns at each side (mx) and rows at the top and bottom (my) that the widening added.
-struct Margins {
-  std::int32_t columns = 0;
-  std::int32_t rows = 0;
+// The whole picture's view of the world: SetBMView maps `window` onto the pixel rectangle
+// (0, 0, W, H), in every band (a band moves that rectangle up, never the window, so that no
+// seam can come from rounding). One pitch per row and per column, as the aspect rule wants.
+//
+// The asked rectangle's edges fall inside the first and last columns and rows, whichever way
+// the host maps the window's far edge: a quarter pixel in from the outer pixel edges where the
+// window's edges fall on the rectangle's pixel edges (far edge exclusive), three quarters where
+// they fall on its first and last pixels' centres (far edge inclusive). A frame around the
+// drawing is thus whole in the picture. Half the widening lies on each side.
+struct PictureView {
+  WorldRect window;  // as 32-bit floats, as the host takes them
+  // Whole columns and rows beside the asked rectangle (far edge exclusive): Blank fills them.
+  std::int32_t left = 0, right = 0, top = 0, bottom = 0;
 };
 
-// Widens rect in place, as 32-bit floats, to the aspect ratio width : aspectHeight, half the
-// widening on each side. False, with rect unchanged, when there is nothing to draw: corners
-// that are not finite, out of order, or that span no area (a rectangle of zero width or zero
-// height alone is widened like any other).
-bool MatchAspect(WorldRect& rect, std::int32_t width, std::int32_t aspectHeight, Margins& margins);
+// False when there is nothing to draw: corners that are not finite, out of order, or that
+// span no area (a rectangle of zero width or zero height alone is widened like any other), or
+// so large or so close that floats cannot hold the window.
+bool PlanView(const WorldRect& rect, std::int32_t width, std::int32_t height, PictureView& view);
 
 // Crop: reduces width or height so that the bitmap takes rect's aspect ratio, cutting the
-// whole widening MatchAspect would add. Leaves both as they are when there is nothing to draw
+// whole widening. Leaves both as they are when there is nothing to draw
 // or the size is not positive; keeps at least one pixel.
 void CropToAspect(const WorldRect& rect, std::int32_t& width, std::int32_t& height);
 

@@ -143,7 +143,8 @@ void RASQET_AT_ZERO_CONVENTION SetBMView(float x0, float y0, float x1, float y1,
     host.console.Warning("SetBMView without a pixel rectangle");
     return;
   }
-  if (!host.view.Set(x0, y0, x1, y1, pixels->x0, pixels->y0, pixels->x1, pixels->y1)) {
+  if (!host.view.Set(x0, y0, x1, y1, pixels->x0, pixels->y0, pixels->x1, pixels->y1,
+                     host.options.farEdgeInclusive)) {
     char text[200];
     std::snprintf(
         text, sizeof text,

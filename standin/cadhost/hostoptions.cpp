@@ -54,6 +54,9 @@ const char* HostUsage() {
          "  --no-palette-entry    offer no \"_GetPalAdr@0\"\n"
          "  --background INDEX    the drawing's background colour index (default 15, white)\n"
          "  --max-bitmap-pixels N GDI makes no bitmap of more than N pixels\n"
+         "  --far-edge exclusive|inclusive\n"
+         "                        SetBMView's window edges on the rectangle's pixel edges (the\n"
+         "                        default) or on its outer pixels' centres\n"
          "  --strict              exit with status 3 if any warning was given\n"
          "  --times               start each line with the milliseconds since the start\n"
          "  --help                this text\n"
@@ -115,6 +118,13 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& options, bool& help, s
         return false;
       }
       options.bitmapPixelLimit = number;
+    } else if (arg == "--far-edge") {
+      if (!value(text)) return false;
+      if (text != "exclusive" && text != "inclusive") {
+        error = "--far-edge takes exclusive or inclusive";
+        return false;
+      }
+      options.farEdgeInclusive = text == "inclusive";
     } else {
       error = "unknown option " + arg;
       return false;

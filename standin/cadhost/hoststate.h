@@ -37,7 +37,8 @@ struct HostOptions {
   bool strict = false;          // warnings make the exit status 3
   bool times = false;           // each line starts with the milliseconds since the start
   long long bitmapPixelLimit = 0;
-  int background = -1;  // -1: the drawing's own
+  int background = -1;            // -1: the drawing's own
+  bool farEdgeInclusive = false;  // SetBMView puts the window's edges on pixel centres
 };
 
 struct ExportFormat {

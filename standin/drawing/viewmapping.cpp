@@ -5,7 +5,7 @@
 namespace rasqethost {
 
 bool ViewMapping::Set(double wx0, double wy0, double wx1, double wy1, int px0, int py0, int px1,
-                      int py1) {
+                      int py1, bool farEdgeInclusive) {
   valid_ = false;
   for (double v : {wx0, wy0, wx1, wy1}) {
     if (!std::isfinite(v)) return false;
@@ -13,8 +13,9 @@ bool ViewMapping::Set(double wx0, double wy0, double wx1, double wy1, int px0, i
   if (wx1 == wx0 || wy1 == wy0 || px1 == px0 || py1 == py0) return false;
   wx0_ = wx0;
   wy1_ = wy1;
-  px0_ = px0;
-  py0_ = py0;
+  const double edge = farEdgeInclusive ? 0.5 : 0.0;
+  px0_ = px0 + edge;
+  py0_ = py0 + edge;
   sx_ = (static_cast<double>(px1) - px0) / (wx1 - wx0);
   sy_ = (static_cast<double>(py1) - py0) / (wy1 - wy0);
   valid_ = std::isfinite(sx_) && std::isfinite(sy_);

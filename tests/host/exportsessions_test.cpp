@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "exportscripts.h"
 #include "support/hostsession.h"
 #include "support/jpegtestsupport.h"
 #include "support/pngtestsupport.h"
@@ -16,36 +17,15 @@
 namespace {
 
 using rasqet::test::CommandResult;
+using rasqet::test::FirstOptions;
+using rasqet::test::Options;
 using rasqet::test::RunHost;
+using rasqet::test::Section;
 using rasqet::test::ShellQuote;
 using rasqet::test::TestDir;
 namespace fs = std::filesystem;
 
 const std::string kModule = RASQET_MODULE;
-
-// Options stored through the dialog: the size w x h, and the controls to click (1011 Normal,
-// 1012 Blank, 1013 Crop, 1004 progressive, 2015 black and white; check boxes toggle). The
-// first call in a registry also clears "Use clipboard resolution" (1010), so that the size
-// edits apply.
-std::string Options(int width, int height, const std::string& clicks = "",
-                    bool firstInRegistry = false) {
-  std::string script = "JPEGOPT\n";
-  if (firstInRegistry) script += "click 1010\n";
-  script += "set 1000 " + std::to_string(width) + "\nset 1001 " + std::to_string(height) + "\n";
-  std::istringstream ids(clicks);
-  for (std::string id; ids >> id;) script += "click " + id + "\n";
-  return script + "ok\n";
-}
-
-std::string FirstOptions(int width, int height, const std::string& clicks = "") {
-  return Options(width, height, clicks, true);
-}
-
-// WBSM with the name first, then the corners.
-std::string Section(const std::string& name, const std::string& first = "0,0",
-                    const std::string& opposite = "16,10") {
-  return "WBSM\n" + name + "\n" + first + "\n" + opposite + "\n";
-}
 
 std::vector<std::uint8_t> Bytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -333,10 +313,11 @@ TEST(ExportSessions, BandsMeetWithoutSeams) {
   std::ofstream(dir + "/drawing.dxf") << kBandDrawing;
   CommandResult t = Session(dir,
                             FirstOptions(4000, 3000, "1012") + "export \"PNG File\" bands.png\n" +
-                                Options(3000, 2001) + "export \"PNG File\" raised.png\n",
+                                Options(3000, 2001) + "export \"PNG File\" odd.png\n",
                             {"--drawing", dir + "/drawing.dxf"});
   ASSERT_EQ(t.exitCode, 0) << t.output;
-  EXPECT_EQ(PngSupport::DecodePngFile(dir + "/raised.png").height, 2002);
+  // The bands' rounding does not leak into the picture: it is the size asked for.
+  EXPECT_EQ(PngSupport::DecodePngFile(dir + "/odd.png").height, 2001);
   const auto picture = PngSupport::DecodePngFile(dir + "/bands.png");
   ASSERT_EQ(picture.width, 4000);
   ASSERT_EQ(picture.height, 3000);
@@ -354,8 +335,13 @@ TEST(ExportSessions, BandsMeetWithoutSeams) {
       if (red < 0 && picture.At(x, y) == 0xFF0000) red = x;
       if (green < 0 && picture.At(x, y) == 0x00FF00) green = x;
     }
-    ASSERT_GE(red, 0) << y;
     ASSERT_GE(green, 0) << y;
+    if (red < 0) {
+      // Where the two lines cross, the green one is drawn over the red.
+      EXPECT_NEAR(green, lastRed - 4.0 / 3, 2) << "row " << y;
+      lastRed = -1;
+      continue;
+    }
     if (lastRed >= 0) {
       EXPECT_NEAR(lastRed - red, 4.0 / 3, 1.0) << "row " << y;
       EXPECT_NEAR(green, lastGreen, 1) << "row " << y;

@@ -40,24 +40,29 @@ class RasteriserTest : public ModuleTest {
   int gdiBefore = 0;
 };
 
-// Each band's window continues the one above it: one pitch per row, the same as per column.
-TEST_F(RasteriserTest, BandsTileTheRectangle) {
-  ASSERT_EQ(Rasterise(4000, 3000, {0, 0, 4000, 3004}), 1);
+// Every band shows the whole picture's window on the whole picture's pixel rectangle, moved up
+// by the band's first row; the picture is exactly the size asked for.
+TEST_F(RasteriserTest, BandsMoveThePictureNotTheWindow) {
+  ASSERT_EQ(Rasterise(4000, 3000, {0, 0, 3999, 2999}), 1);
   EXPECT_EQ(image.Width(), 4000);
   EXPECT_EQ(image.Height(), 3000);
   ASSERT_EQ(Host().views.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
     const auto& view = Host().views[i];
     SCOPED_TRACE(i);
-    EXPECT_EQ(view.x0, 0);
-    EXPECT_EQ(view.x1, 4000);
-    // The spare N = 4 pitches go half above, half below.
-    EXPECT_FLOAT_EQ(view.y1, 3002 - 750.0f * i);
-    EXPECT_FLOAT_EQ(view.y1 - view.y0, 753);
-    EXPECT_EQ(view.pixels.x0, 0);
-    EXPECT_EQ(view.pixels.y0, 0);
-    EXPECT_EQ(view.pixels.x1, 4000);
-    EXPECT_EQ(view.pixels.y1, 753);
+    // The rectangle's edges a quarter pixel inside the picture's outer pixels.
+    EXPECT_FLOAT_EQ(view.x0, -0.25f);
+    EXPECT_FLOAT_EQ(view.x1, 3999.75f);
+    EXPECT_FLOAT_EQ(view.y0, -0.75f);
+    EXPECT_FLOAT_EQ(view.y1, 2999.25f);
+    const int first = 750 * static_cast<int>(i);
+    EXPECT_EQ(std::vector<int>({view.pixels.x0, view.pixels.y0, view.pixels.x1, view.pixels.y1}),
+              std::vector<int>({0, -first, 4000, 3000 - first}));
+  }
+  ASSERT_EQ(Host().fills.size(), 4u);
+  for (const PixelRect& background : Host().fills) {
+    EXPECT_EQ(std::vector<int>({background.x0, background.y0, background.x1, background.y1}),
+              std::vector<int>({0, 0, 4000, 750}));
   }
   EXPECT_EQ(Host().statusLines, (std::vector<std::string>{"Preparing image...", ""}));
 }
@@ -88,7 +93,7 @@ TEST_F(RasteriserTest, NormalFillsOnlyTheBackground) {
   ASSERT_EQ(Host().fills.size(), 1u);
   const PixelRect& background = Host().fills[0];
   EXPECT_EQ(background.x1, 800);
-  EXPECT_EQ(background.y1, 602);
+  EXPECT_EQ(background.y1, 600);
 }
 
 // Blank: the margins the widening added take the background again, after the entities.
@@ -100,11 +105,11 @@ TEST_F(RasteriserTest, BlankFillsTheMargins) {
     std::vector<PixelRect> fills;  // after each band's background
   } kCases[] = {
       // Too wide: 50 rows at the top and the bottom.
-      {800, 600, {0, 0, 16, 10}, {{0, 0, 800, 50}, {0, 550, 800, 602}}},
-      // Too tall: 99 columns at each side.
-      {800, 600, {0, 0, 10, 10}, {{0, 0, 99, 602}, {701, 0, 800, 602}}},
-      // The aspect already: nothing.
-      {800, 600, {0, 0, 800, 601}, {}},
+      {800, 600, {0, 0, 16, 10}, {{0, 0, 800, 50}, {0, 550, 800, 600}}},
+      // Too tall: 100 columns at each side.
+      {800, 600, {0, 0, 10, 10}, {{0, 0, 100, 600}, {700, 0, 800, 600}}},
+      // The aspect already (799 x 599 pitches between the edges): nothing.
+      {800, 600, {0, 0, 799, 599}, {}},
   };
   for (const auto& c : kCases) {
     Host().fills.clear();
@@ -123,17 +128,16 @@ TEST_F(RasteriserTest, BlankFillsTheMargins) {
 // With several bands only the first and the last meet the top and bottom margins.
 TEST_F(RasteriserTest, BlankRowsInTheOuterBandsOnly) {
   exportOptions.spareAreaMode = kSpareAreaBlank;
-  // 4000 x 3000 in four bands of 750 rows; 16 x 10 widens to 3004 pitches with 251 rows (the
-  // truncated 252) a margin, of which the raster shows 249: two of the spare four pitches lie
-  // beyond each edge.
+  // 4000 x 3000 in four bands of 750 rows; 16 x 10 widens by 250 rows at the top and at the
+  // bottom.
   ASSERT_EQ(Rasterise(4000, 3000, {0, 0, 16, 10}), 1);
   std::vector<std::vector<int>> fills;
   for (const PixelRect& f : Host().fills) fills.push_back({f.x0, f.y0, f.x1, f.y1});
-  const std::vector<int> background = {0, 0, 4000, 752};
+  const std::vector<int> background = {0, 0, 4000, 750};
   EXPECT_EQ(
       fills,
       (std::vector<std::vector<int>>{
-          background, {0, 0, 4000, 249}, background, background, background, {0, 501, 4000, 752}}));
+          background, {0, 0, 4000, 250}, background, background, background, {0, 500, 4000, 750}}));
 }
 
 TEST_F(RasteriserTest, FailuresAreReportedAndReleaseEverything) {
@@ -149,7 +153,7 @@ TEST_F(RasteriserTest, FailuresAreReportedAndReleaseEverything) {
       {800, 600, {0, 0, 0, 0}, 0, "Error: Nothing to draw"},
       {800, 600, {2, 2, 2, 2}, 0, "Error: Nothing to draw"},
       {800, 600, {0, 0, 4, 3}, 1000, "Error: Out of memory!"},
-      {4000, 3000, {0, 0, 4, 3}, 3000000, "Error: Out of memory!"},
+      {4000, 3000, {0, 0, 4, 3}, 2999999, "Error: Out of memory!"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.status);

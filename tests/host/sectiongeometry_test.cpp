@@ -1,4 +1,4 @@
-// Bands, aspect matching and Crop: the arithmetic alone.
+// Bands, the picture's view and Crop: the arithmetic alone.
 #include "host/sectiongeometry.h"
 
 #include <gtest/gtest.h>
@@ -8,24 +8,34 @@
 
 namespace {
 
-TEST(PlanBands, KeepsEachBandNearFourMegapixels) {
+TEST(PlanBands, SplitsTheAskedRowsIntoBandsNearFourMegapixels) {
   const struct {
-    std::int32_t width, height;
-    std::int32_t bands, rasterHeight, pitch;
+    std::int32_t width, height, bandPixels;
+    std::int32_t bands;
   } kCases[] = {
-      {800, 600, 1, 600, 601},     {4000, 3000, 4, 3000, 751},  {2000, 1999, 1, 1999, 2000},
-      {3000, 2001, 2, 2002, 1002}, {2000, 2000, 2, 2000, 1001}, {1, 1, 1, 1, 2},
-      {8000, 6000, 13, 6006, 463}, {65535, 1, 1, 1, 2},
+      {800, 600, kBandPixels, 1},    {4000, 3000, kBandPixels, 4},
+      {2000, 1999, kBandPixels, 1},  {3000, 2001, kBandPixels, 2},
+      {2000, 2000, kBandPixels, 2},  {1, 1, kBandPixels, 1},
+      {8000, 6000, kBandPixels, 13}, {65535, 1, kBandPixels, 1},
+      {100, 100, 1000, 11},          {1000, 3, 10, 3},  // a band holds one row at least
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     BandLayout layout;
-    ASSERT_TRUE(PlanBands(c.width, c.height, layout));
+    ASSERT_TRUE(PlanBands(c.width, c.height, c.bandPixels, layout));
     EXPECT_EQ(layout.bandCount, c.bands);
-    EXPECT_EQ(layout.rasterHeight, c.rasterHeight);
-    EXPECT_EQ(layout.bandPitch, c.pitch);
-    EXPECT_EQ(layout.RowsPerBand() * layout.bandCount, layout.rasterHeight);
-    EXPECT_LE(std::int64_t{c.width} * (layout.RowsPerBand() + 2), 4000000 + 2 * c.width);
+    EXPECT_EQ(layout.height, c.height);
+    // The bands tile the asked rows, top to bottom, none empty, none a row taller than another.
+    EXPECT_EQ(layout.FirstRow(0), 0);
+    EXPECT_EQ(layout.FirstRow(layout.bandCount), c.height);
+    const std::int32_t tallest = (c.height + c.bands - 1) / c.bands;
+    for (std::int32_t i = 0; i < layout.bandCount; ++i) {
+      EXPECT_GE(layout.Rows(i), tallest - 1) << i;
+      EXPECT_LE(layout.Rows(i), tallest) << i;
+    }
+    if (c.height >= c.bands * 2) {
+      EXPECT_LE(std::int64_t{c.width} * tallest, std::int64_t{c.bandPixels} + c.width);
+    }
   }
 }
 
@@ -36,44 +46,86 @@ TEST(PlanBands, RefusesSizesThatCannotBeHeld) {
   } kCases[] = {{0, 600}, {800, 0}, {-800, 600}, {800, -1}, {50000, 50000}, {kMax, 2}, {2, kMax}};
   for (const auto& c : kCases) {
     BandLayout layout;
-    EXPECT_FALSE(PlanBands(c.width, c.height, layout)) << c.width << "x" << c.height;
+    EXPECT_FALSE(PlanBands(c.width, c.height, kBandPixels, layout)) << c.width << "x" << c.height;
   }
 }
 
-// The widening keeps the centre and adds half on each side, stored as floats.
-TEST(MatchAspect, WidensTheNarrowSide) {
+// Where the host puts device coordinate d: in pixel floor(d) when the window's far edge is
+// exclusive (its edges on the rectangle's pixel edges), floor(d + 1/2) when it is inclusive
+// (its edges on the outer pixels' centres).
+int PixelOf(double d, bool inclusive) {
+  return static_cast<int>(std::floor(inclusive ? d + 0.5 : d));
+}
+
+struct EdgePixels {
+  int left, right, top, bottom;
+};
+
+EdgePixels EdgesOf(const WorldRect& rect, const PictureView& view, int width, int height,
+                   bool inclusive) {
+  const WorldRect& w = view.window;
+  const double sx = width / (double(w.x1) - w.x0), sy = height / (double(w.y1) - w.y0);
+  return {PixelOf((rect.x0 - double(w.x0)) * sx, inclusive),
+          PixelOf((rect.x1 - double(w.x0)) * sx, inclusive),
+          PixelOf((double(w.y1) - rect.y1) * sy, inclusive),
+          PixelOf((double(w.y1) - rect.y0) * sy, inclusive)};
+}
+
+// The asked rectangle's edges are in the picture, on its outer pixels where the rectangle
+// has the bitmap's aspect, and never under a margin that Blank fills, whichever way the host
+// maps the window's far edge; the widening keeps the centre and one pitch per row and column.
+TEST(PlanView, EdgesStayInThePictureAndTheWideningKeepsTheCentre) {
   const struct {
+    const char* what;
     WorldRect rect;
-    std::int32_t width, aspectHeight;
-    WorldRect widened;
-    Margins margins;
+    std::int32_t width, height;
+    bool widensX, widensY;
   } kCases[] = {
-      // Exactly the bitmap's aspect by the H' + N rule: no widening, no margin.
-      {{0, 0, 800, 601}, 800, 601, {0, 0, 800, 601}, {0, 0}},
-      // Too wide: taller, rows at the top and bottom.
-      {{0, 0, 16, 10}, 800, 601, {0, -1.01f, 16, 11.01f}, {0, 50}},
-      // Too tall: wider, columns at the sides.
-      {{0, 0, 10, 10}, 800, 601, {-1.6555740f, 0, 11.655574f, 10}, {99, 0}},
-      // Zero width or zero height: widened to the bitmap's aspect all the same.
-      {{5, 0, 5, 6.01f}, 800, 601, {1, 0, 9, 6.01f}, {400, 0}},
-      {{0, 3, 8, 3}, 800, 601, {0, -0.005f, 8, 6.005f}, {0, 300}},
+      {"A3 landscape frame, 800 x 600", {0, 0, 420, 297}, 800, 600, false, true},
+      {"A3 landscape frame, 4000 x 3000", {0, 0, 420, 297}, 4000, 3000, false, true},
+      {"A3 landscape frame, 8000 x 6000", {0, 0, 420, 297}, 8000, 6000, false, true},
+      {"A3 portrait frame, 600 x 800", {0, 0, 297, 420}, 600, 800, true, false},
+      {"A4 landscape frame, 800 x 600", {0, 0, 297, 210}, 800, 600, false, true},
+      {"A4 portrait frame, 4000 x 3000", {0, 0, 210, 297}, 4000, 3000, true, false},
+      {"the bitmap's own aspect", {0, 0, 799, 599}, 800, 600, false, false},
+      {"far from the origin", {1000, 2000, 1016, 2010}, 1024, 768, false, true},
+      {"zero width", {5, 0, 5, 6}, 800, 600, true, false},
+      {"zero height", {0, 3, 8, 3}, 800, 600, false, true},
   };
   for (const auto& c : kCases) {
-    WorldRect rect = c.rect;
-    Margins margins;
-    ASSERT_TRUE(MatchAspect(rect, c.width, c.aspectHeight, margins));
-    EXPECT_NEAR(rect.x0, c.widened.x0, 1e-4);
-    EXPECT_NEAR(rect.y0, c.widened.y0, 1e-4);
-    EXPECT_NEAR(rect.x1, c.widened.x1, 1e-4);
-    EXPECT_NEAR(rect.y1, c.widened.y1, 1e-4);
-    EXPECT_EQ(margins.columns, c.margins.columns);
-    EXPECT_EQ(margins.rows, c.margins.rows);
-    // The result has the bitmap's aspect ratio.
-    EXPECT_NEAR((rect.y1 - rect.y0) / (rect.x1 - rect.x0), double(c.aspectHeight) / c.width, 1e-5);
+    SCOPED_TRACE(c.what);
+    PictureView view;
+    ASSERT_TRUE(PlanView(c.rect, c.width, c.height, view));
+    const WorldRect& w = view.window;
+    const double pitchX = (double(w.x1) - w.x0) / c.width,
+                 pitchY = (double(w.y1) - w.y0) / c.height;
+    EXPECT_NEAR(pitchX / pitchY, 1, 1e-5);
+    EXPECT_NEAR((double(w.x0) + w.x1) / 2 - (double(c.rect.x0) + c.rect.x1) / 2, pitchX / 4,
+                1e-3 * pitchX);
+    EXPECT_NEAR((double(w.y0) + w.y1) / 2 - (double(c.rect.y0) + c.rect.y1) / 2, -pitchY / 4,
+                1e-3 * pitchY);
+    EXPECT_EQ(view.left > 0 || view.right > 0, c.widensX);
+    EXPECT_EQ(view.top > 0 || view.bottom > 0, c.widensY);
+    for (bool inclusive : {false, true}) {
+      SCOPED_TRACE(inclusive ? "far edge inclusive" : "far edge exclusive");
+      const EdgePixels e = EdgesOf(c.rect, view, c.width, c.height, inclusive);
+      EXPECT_GE(e.left, view.left);
+      EXPECT_LT(e.right, c.width - view.right);
+      EXPECT_GE(e.top, view.top);
+      EXPECT_LT(e.bottom, c.height - view.bottom);
+      if (!c.widensX) {
+        EXPECT_EQ(e.left, 0);
+        EXPECT_EQ(e.right, c.width - 1);
+      }
+      if (!c.widensY) {
+        EXPECT_EQ(e.top, 0);
+        EXPECT_EQ(e.bottom, c.height - 1);
+      }
+    }
   }
 }
 
-TEST(MatchAspect, NothingToDraw) {
+TEST(PlanView, NothingToDraw) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const WorldRect kCases[] = {
@@ -81,10 +133,8 @@ TEST(MatchAspect, NothingToDraw) {
       {1, 0, 0, 1}, {0, 1, 1, 0}, {0, -3e38f, 1, 3e38f},  // the widening overflows a float
   };
   for (const WorldRect& c : kCases) {
-    WorldRect rect = c;
-    Margins margins;
-    EXPECT_FALSE(MatchAspect(rect, 800, 601, margins))
-        << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+    PictureView view;
+    EXPECT_FALSE(PlanView(c, 800, 600, view)) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
   }
 }
 
