@@ -18,7 +18,7 @@ main_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev time
-  libjpeg62-turbo-dev libjpeg-turbo-progs python3-ezdxf
+  libjpeg62-turbo-dev libjpeg-turbo-progs python3-ezdxf python3-matplotlib
   g++-multilib
   # the 32-bit Linux build of rasqet-encode in scripts/check-build-bytes.sh writes PNG too
   libpng-dev:i386 zlib1g-dev:i386
