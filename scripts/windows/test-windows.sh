@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build at work under wine: rasqet.dll's import table, the host-call thunk and the
-# dialog's tab order, the module's whole job in cadhost.exe against the Linux host, and
-# rasqet-encode's bytes against the native build's. Needs a kernel that runs 32-bit programs:
+# dialog's tab order, the module's whole job in cadhost.exe against the Linux host, a sheet's
+# frame exported whole with both far-edge conventions, and rasqet-encode's bytes against the
+# native build's. Needs a kernel that runs 32-bit programs:
 # scripts/test.sh runs it in run-in-vm.sh's virtual machine where this one does not.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,6 +16,8 @@ sessions=$root/tests/standin/cadhost
 bash "$sessions/check_cadhost_session.sh" "$root/build/native/standin/cadhost/rasqet-host" \
   "$root/build/native/host/librasqet.so" "$root/build/win32/standin/cadhost/cadhost.exe" \
   "$root/build/win32/host/rasqet.dll" "$sessions"/sessions/*.txt || status=1
+bash "$sessions/frame/check_frame.sh" "$root/build/win32/standin/cadhost/cadhost.exe" \
+  "$root/build/win32/host/rasqet.dll" wine || status=1
 bash "$root/scripts/check-build-bytes.sh" wine || status=1
 bash "$root/scripts/windows/wine-setup.sh" stop
 echo "Windows part under wine: $((SECONDS - start)) s"
