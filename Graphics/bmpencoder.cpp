@@ -1,7 +1,10 @@
 #include "Graphics/bmpencoder.h"
 
+#include <cstdio>
 #include <cstring>
+#include <ext/stdio_filebuf.h>
 #include <fstream>
+#include <ostream>
 #include <vector>
 
 #include "Graphics/bmplayout.h"
@@ -75,16 +78,13 @@ void BmpEncoder::WriteImageFile(const std::string& fileName, const RasterImage& 
   // A picture the format cannot hold leaves the folder untouched: not even a temporary file.
   BmpLayoutOf(static_cast<std::uint32_t>(image.Width()), static_cast<std::uint32_t>(image.Height()),
               bitsPerPixel);
-  const bool replaced = WriteReplacing(fileName, [&](const std::string& writingName) {
+  const bool replaced = WriteReplacing(fileName, [&](std::FILE* file) {
     // Rows are small writes; a large stream buffer turns them into large file writes.
-    std::vector<char> streamBuffer(kStreamBufferSize);
-    std::ofstream stream;
-    stream.rdbuf()->pubsetbuf(streamBuffer.data(),
-                              static_cast<std::streamsize>(streamBuffer.size()));
-    stream.open(writingName, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (stream.fail()) throw BmpError("Cannot Open Input File " + fileName);
+    __gnu_cxx::stdio_filebuf<char> buffer(file, std::ios::out | std::ios::binary,
+                                          kStreamBufferSize);
+    std::ostream stream(&buffer);
     WriteImage(stream, image);
-    stream.close();
+    stream.flush();
     if (stream.fail()) throw BmpError(kCannotWrite);
     return true;
   });

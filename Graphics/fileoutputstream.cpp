@@ -6,23 +6,37 @@ namespace {
 const char kCannotWrite[] = "Cannot Write Output File";
 }
 
-FileOutputStream::FileOutputStream() {
-  // Our own buffer does the batching; the file stream passes blocks straight through.
-  fileStream.rdbuf()->pubsetbuf(nullptr, 0);
-}
+FileOutputStream::FileOutputStream() = default;
 
 FileOutputStream::~FileOutputStream() {
   if (isOpen) {
-    if (!fileStream.fail()) Drain();
-    fileStream.close();
+    if (!failed) Drain();
+    Finish();
   }
   delete[] buffer;
 }
 
 void FileOutputStream::Open(const std::string& fileName) {
   if (isOpen) throw StreamError("Already Open");
-  fileStream.open(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!fileStream.is_open()) return;
+  std::FILE* file = std::fopen(fileName.c_str(), "wb");
+  if (file == nullptr) {
+    failed = true;
+    return;
+  }
+  Start(file, true);
+}
+
+void FileOutputStream::Attach(std::FILE* file) {
+  if (isOpen) throw StreamError("Already Open");
+  Start(file, false);
+}
+
+void FileOutputStream::Start(std::FILE* file, bool ownsFile) {
+  // Our own buffer does the batching; the file passes blocks straight through.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  fileStream = file;
+  owned = ownsFile;
+  failed = false;
   isOpen = true;
   buffer = new std::uint8_t[static_cast<std::size_t>(bufferSize)];
   current = buffer;
@@ -30,26 +44,34 @@ void FileOutputStream::Open(const std::string& fileName) {
 }
 
 bool FileOutputStream::IsOpen() const {
-  return !fileStream.fail();
+  return !failed;
 }
 
 void FileOutputStream::Drain() {
-  fileStream.write(reinterpret_cast<const char*>(buffer), current - buffer);
+  const auto count = static_cast<std::size_t>(current - buffer);
+  if (count != 0 && std::fwrite(buffer, 1, count, fileStream) != count) failed = true;
   current = buffer;
   limit = buffer + bufferSize;
 }
 
+bool FileOutputStream::Finish() {
+  const bool flushed = std::fflush(fileStream) == 0 && !std::ferror(fileStream);
+  const bool closed = !owned || std::fclose(fileStream) == 0;
+  fileStream = nullptr;
+  return flushed && closed;
+}
+
 void FileOutputStream::FlushBuffer() {
   Drain();
-  if (fileStream.fail()) throw StreamError(kCannotWrite);
+  if (failed) throw StreamError(kCannotWrite);
 }
 
 void FileOutputStream::Close() {
   if (!isOpen) return;
   isOpen = false;
-  if (!fileStream.fail()) Drain();
-  fileStream.close();
-  if (fileStream.fail()) throw StreamError(kCannotWrite);
+  if (!failed) Drain();
+  if (!Finish()) failed = true;
+  if (failed) throw StreamError(kCannotWrite);
 }
 
 }  // namespace Quorvante

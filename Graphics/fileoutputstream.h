@@ -3,7 +3,7 @@
 #define QUORVANTE_FILEOUTPUTSTREAM_H
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 #include "Graphics/JPEGsource/jpgoutputstream.h"
@@ -22,6 +22,11 @@ class FileOutputStream : public virtual JpegOutputStream {
   // Opens (creates or truncates) the file for binary output. Throws StreamError
   // "Already Open" on an open stream; a failed open throws nothing and shows in IsOpen().
   void Open(const std::string& fileName);
+  // Writes into a file someone else opened for binary output and closes (a safely replaced
+  // file, which must be written through the descriptor that created it); Close() then
+  // writes everything out but leaves the file open. Throws StreamError "Already Open" on an
+  // open stream.
+  void Attach(std::FILE* file);
   // False once the file stream has failed (a failed Open, a failed write).
   bool IsOpen() const;
   // Writes out the buffer and closes the file; throws StreamError "Cannot Write Output File"
@@ -33,9 +38,15 @@ class FileOutputStream : public virtual JpegOutputStream {
   void FlushBuffer() override;
 
  private:
+  void Start(std::FILE* file, bool owned);
   void Drain();
+  // Ends the file: closes an owned file, flushes an attached one. False when anything the
+  // file system was given was refused.
+  bool Finish();
 
-  std::ofstream fileStream;
+  std::FILE* fileStream = nullptr;
+  bool owned = false;
+  bool failed = false;  // a write or the open failed
   bool isOpen = false;
   std::uint8_t* buffer = nullptr;
   std::int32_t bufferSize = kBufferSize;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #if defined(_WIN32)
@@ -25,32 +26,53 @@ namespace {
 // runs out of them.
 constexpr int kTemporaryNameTries = 16;
 
-// A name no other writer picks: a random start per process, then a counter.
-std::string UniqueSuffix() {
+// A short name that fits beside any target: a random start per process, then a counter.
+std::string TemporaryName(const std::string& folder) {
   static std::uint32_t next = std::random_device{}();
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(next++));
-  return suffix;
+  char name[32];
+#if defined(_WIN32)
+  std::snprintf(name, sizeof name, "~rq%08x.tmp", static_cast<unsigned>(next++));
+#else
+  std::snprintf(name, sizeof name, ".rq%08x.tmp", static_cast<unsigned>(next++));
+#endif
+  return folder + name;
+}
+
+// The folder part of a name, with its separator ("" for a bare name).
+std::string FolderOf(const std::string& name) {
+#if defined(_WIN32)
+  const std::size_t cut = name.find_last_of("\\/:");
+#else
+  const std::size_t cut = name.find_last_of('/');
+#endif
+  return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+}
+
+[[noreturn]] void Refuse(const std::string& target, const std::string& folder, int reason) {
+  const std::string where = folder.empty() ? std::string("the current folder") : folder;
+  throw ReplacementRefused("Cannot write " + target + ": no new file can be made in " + where +
+                           " (" + std::strerror(reason) + ")");
 }
 
 #if defined(_WIN32)
 
 // False for a folder or a read-only file (writing it directly fails as it always did); the
 // name stays as given.
-bool ResolveReplaceable(const std::string& target, std::string& replaced) {
+bool Replaceable(const std::string& target, std::string& replaced, bool& exists) {
   replaced = target;
   DWORD attributes = GetFileAttributesA(target.c_str());
-  return attributes == INVALID_FILE_ATTRIBUTES ||
-         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+  exists = attributes != INVALID_FILE_ATTRIBUTES;
+  return !exists || !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
 }
 
-// Creates the file only if no file has the name.
-bool CreateNew(const std::string& name) {
-  const int fd =
-      _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return false;
-  _close(fd);
-  return true;
+// Opens a file only if no file has the name; null with errno set otherwise.
+std::FILE* CreateNew(const std::string& name, const std::string& /*like*/) {
+  const int fd = _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
+                       _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = _fdopen(fd, "wb");
+  if (stream == nullptr) _close(fd);
+  return stream;
 }
 
 bool MoveReplacing(const std::string& from, const std::string& to) {
@@ -83,31 +105,39 @@ std::string FollowLinks(const std::string& name) {
 // True for a new name or a regular file we may write, with symbolic links followed to the
 // file they name. Anything else is written directly: a device, a pipe, a folder, and a file
 // we may not change, whose open then fails as it always did.
-bool ResolveReplaceable(const std::string& target, std::string& replaced) {
+bool Replaceable(const std::string& target, std::string& replaced, bool& exists) {
   replaced = FollowLinks(target);
   struct stat info;
-  if (stat(replaced.c_str(), &info) != 0) return true;  // nothing there yet
-  return S_ISREG(info.st_mode) && access(replaced.c_str(), W_OK) == 0;
+  exists = stat(replaced.c_str(), &info) == 0;
+  return !exists || (S_ISREG(info.st_mode) && access(replaced.c_str(), W_OK) == 0);
 }
 
-// Creates the file only if no file has the name.
-bool CreateNew(const std::string& name) {
-  const int fd = open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
-// The new file takes the mode and owner of the file it replaces, so that a private file
-// stays private; only root may give a file away, so a refused owner is no error.
-bool MoveReplacing(const std::string& from, const std::string& to) {
+// Opens a file only if no file has the name; null with errno set otherwise. It takes the
+// mode of the file `like` names, and its owner and group as far as we may give them (only
+// root gives a file away; a member of the file's group may keep it), so that a private file
+// is never readable by others, not even while it is written.
+std::FILE* CreateNew(const std::string& name, const std::string& like) {
   struct stat info;
-  if (stat(to.c_str(), &info) == 0) {
-    if (chown(from.c_str(), info.st_uid, info.st_gid) != 0) {
-      // kept as created: the writer's own file
+  const bool copy = !like.empty() && stat(like.c_str(), &info) == 0;
+  const mode_t mode = copy ? (info.st_mode & 0777) : 0666;
+  const int fd = open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return nullptr;
+  if (copy) {
+    if (fchown(fd, info.st_uid, info.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
+      // kept as created: the writer's own file and group
     }
-    if (chmod(from.c_str(), info.st_mode & 07777) != 0) return false;
+    // After the owner, which may clear the set-id bits.
+    if (fchmod(fd, info.st_mode & 07777) != 0) {
+      // the creation mode stands
+    }
   }
+  std::FILE* stream = fdopen(fd, "wb");
+  if (stream == nullptr) close(fd);
+  return stream;
+}
+
+bool MoveReplacing(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -116,37 +146,62 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::string& target) {
-  direct = !ResolveReplaceable(target, replacedName);
+  bool exists = false;
+  direct = !Replaceable(target, replacedName, exists);
   writingName = replacedName;
-  if (direct) return;
+  if (direct) {
+    // Devices, pipes and files we may not change are opened as they always were.
+    stream = std::fopen(writingName.c_str(), "wb");
+    if (stream == nullptr) openError = errno;
+    return;
+  }
+  const std::string folder = FolderOf(replacedName);
+  int reason = 0;
   for (int i = 0; i < kTemporaryNameTries; ++i) {
-    const std::string name = replacedName + UniqueSuffix();
-    if (CreateNew(name)) {
+    const std::string name = TemporaryName(folder);
+    stream = CreateNew(name, exists ? replacedName : std::string());
+    if (stream != nullptr) {
       writingName = name;
       return;
     }
-    if (errno != EEXIST) break;
+    reason = errno;
+    if (reason != EEXIST) break;
   }
-  // No temporary file beside the target (a folder we may not add to, a name too long for
-  // a suffix): the target is written directly, as it always was.
+  // No temporary file beside the target. An existing file keeps its content: nothing is
+  // written. A new name is created directly, and removed again unless the write finishes.
+  if (exists) Refuse(target, folder, reason);
   direct = true;
+  stream = CreateNew(replacedName, std::string());
+  if (stream != nullptr) {
+    createdNew = true;
+  } else {
+    openError = errno;
+  }
 }
 
 ReplacementFile::~ReplacementFile() {
-  if (direct || replaced) return;
   // The caller may still be reading errno of a refused replacement.
   const int reason = errno;
-  std::remove(writingName.c_str());
+  if (stream != nullptr) std::fclose(stream);
+  if (!settled && (!direct || createdNew)) std::remove(writingName.c_str());
   errno = reason;
+}
+
+std::FILE* ReplacementFile::TakeStream() {
+  std::FILE* taken = stream;
+  stream = nullptr;
+  if (taken == nullptr) errno = openError;
+  return taken;
 }
 
 bool ReplacementFile::ReplaceTarget() {
   if (direct || MoveReplacing(writingName, replacedName)) {
-    replaced = true;
+    settled = true;
     return true;
   }
   const int reason = errno;
   std::remove(writingName.c_str());
+  settled = true;
   errno = reason;
   return false;
 }

@@ -1,54 +1,87 @@
-// Safe saving: a new file is written beside its target under a temporary name and takes the
-// target's place only once it is whole and closed. A failed or cancelled write removes the
-// temporary file, so the user's folder keeps whatever it held before.
+// Safe saving: a new file is written beside its target under a short temporary name and takes
+// the target's place only once it is whole and closed. A failed or cancelled write removes
+// the temporary file, so the user's folder keeps whatever it held before.
+//
+// The temporary file is created with the target's permissions (and its group, where the user
+// may set it) from the start, and written through the one descriptor that created it: no one
+// else can open it by name in between. An existing file is never written in place: where no
+// temporary file can be made beside it (a folder we may not add to), the write is refused
+// before anything is written, with the folder named. A new name that leaves no room for a
+// temporary file is written directly and removed again if the write does not finish.
 //
 // A target that exists and is no regular file (a device such as /dev/null, a pipe, a folder)
 // is written directly: there is no earlier content to keep, and replacing it would be wrong.
-// So is a file the writer may not change (its open fails as it always did) and a target
-// beside which no temporary file can be made. A symbolic link keeps pointing at the file it
-// names, which is the file replaced; the new file takes the replaced file's mode and owner.
+// So is a file the writer may not change (its open fails as it always did). A symbolic link
+// keeps pointing at the file it names, which is the file replaced.
 #ifndef QUORVANTE_REPLACEMENTFILE_H
 #define QUORVANTE_REPLACEMENTFILE_H
 
+#include <cstdio>
 #include <string>
+
+#include "Graphics/graphicsexceptions.h"
 
 namespace Quorvante {
 
+// No new file can be made beside an existing target, so it is not written at all.
+class ReplacementRefused : public GraphicsException {
+ public:
+  using GraphicsException::GraphicsException;
+};
+
 class ReplacementFile {
  public:
-  // Picks the name to write under and creates the temporary file there, empty; a name no
-  // other file has, so that nobody's file is overwritten by it.
+  // Creates the file to write: a temporary file beside the target, empty, under a name no
+  // other file has, or the target itself where it is written directly. Throws
+  // ReplacementRefused when the target is an existing file beside which nothing can be made.
   explicit ReplacementFile(const std::string& target);
-  // Removes the temporary file unless it has replaced the target. Whoever writes the file
-  // must have closed it by then.
+  // Closes a stream not taken and removes the temporary file (or the directly written new
+  // file) unless it has replaced the target.
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Where the new file is written: a temporary name beside the target, or the target itself.
-  const std::string& WritingName() const { return writingName; }
+  // The new file, open for binary writing; the caller writes it and closes it with fclose
+  // before ReplaceTarget. Null when it could not be opened (errno says why), and after the
+  // first call.
+  std::FILE* TakeStream();
 
-  // Puts the closed temporary file in the target's place, replacing an existing file in one
-  // step. False when the system refuses (errno says why); the temporary file is then removed
-  // and the target is as it was.
+  // Puts the closed new file in the target's place, replacing an existing file in one step.
+  // False when the system refuses (errno says why); the new file is then removed and the
+  // target is as it was.
   bool ReplaceTarget();
 
  private:
   std::string replacedName;  // the file replaced: the target, or the file its link names
   std::string writingName;
-  bool direct = false;
-  bool replaced = false;
+  std::FILE* stream = nullptr;
+  int openError = 0;        // errno of a failed open
+  bool direct = false;      // writingName is the target itself
+  bool createdNew = false;  // a direct write that created the target: removed if unfinished
+  bool settled = false;     // replaced the target, or removed: nothing left to clean up
 };
 
-// The whole sequence for one writer: write(name) creates the file under `name` (beside the
-// target, or the target itself), fills and closes it, and returns whether it is whole; only
-// then does it take the target's place. False when write returned false or the replacement
-// was refused (errno says why); the folder is then as it was. An exception from write passes
-// once the temporary file is removed.
+// The whole sequence for one writer: write(stream) fills the new file and returns whether it
+// is whole; then the file is closed and, only when whole and closed, takes the target's
+// place. False when the file could not be opened, write returned false, the close failed or
+// the replacement was refused (errno says why); the folder is then as it was. Exceptions
+// (from write, or ReplacementRefused) pass once the new file is removed.
 template <class Writer>
 bool WriteReplacing(const std::string& target, Writer&& write) {
   ReplacementFile file(target);
-  return write(file.WritingName()) && file.ReplaceTarget();
+  std::FILE* stream = file.TakeStream();
+  if (stream == nullptr) return false;
+  bool whole = false;
+  try {
+    whole = write(stream);
+  } catch (...) {
+    std::fclose(stream);
+    throw;
+  }
+  whole = !std::ferror(stream) && whole;
+  // The close writes what the C library still buffers: a full disk can show only here.
+  if (std::fclose(stream) != 0) whole = false;
+  return whole && file.ReplaceTarget();
 }
 
 }  // namespace Quorvante

@@ -63,13 +63,6 @@ bool WritePngFile(const std::string& fileName, const Quorvante::RasterImage& ima
                   PngProgress& progress) {
   // PNG holds no empty image: refused before anything is created.
   if (image.Width() <= 0 || image.Height() <= 0) return false;
-  return Quorvante::WriteReplacing(fileName, [&](const std::string& writingName) {
-    std::FILE* stream = std::fopen(writingName.c_str(), "wb");
-    if (stream == nullptr) return false;
-    bool whole = EncodeImage(stream, image, level, progress);
-    whole = !std::ferror(stream) && whole;
-    // The close writes what the C library still buffers: a full disk can show only here.
-    if (std::fclose(stream) != 0) whole = false;
-    return whole;
-  });
+  return Quorvante::WriteReplacing(
+      fileName, [&](std::FILE* stream) { return EncodeImage(stream, image, level, progress); });
 }

@@ -105,12 +105,9 @@ void JpegEncoder::GetScan(std::uint32_t index, std::uint32_t& componentMask,
 void JpegEncoder::WriteImageFile(const std::string& fileName, const RasterImage& image) {
   // A refused setting or image leaves the folder untouched: not even a temporary file.
   CheckSettings(image);
-  const bool replaced = WriteReplacing(fileName, [&](const std::string& writingName) {
+  const bool replaced = WriteReplacing(fileName, [&](std::FILE* file) {
     FileOutputStream stream;
-    stream.Open(writingName);
-    if (!stream.IsOpen()) {
-      throw JpegError(std::string("Cannot Open Input File ") + std::strerror(errno));
-    }
+    stream.Attach(file);
     WriteImage(stream, image);
     // An explicit close, so that a file the system did not take in full is reported; after an
     // exception the stream's destructor closes quietly.

@@ -223,21 +223,17 @@ bool Registry::Save(std::string& error) const {
     }
   }
   // Written beside the file and put in its place whole; a link keeps pointing at it.
-  bool written = false;
-  const bool replaced = Quorvante::WriteReplacing(path_, [&](const std::string& writingName) {
-    std::ofstream file_out(writingName, std::ios::trunc);
-    file_out << out.str();
-    file_out.close();
-    if (file_out.fail()) {
-      error = "cannot write registry " + path_ + ": " + std::strerror(errno);
-      return false;
-    }
-    written = true;
-    return true;
-  });
-  if (!replaced && written) {
-    error = "cannot replace registry " + path_ + ": " + std::strerror(errno);
+  const std::string text = out.str();
+  bool replaced = false;
+  try {
+    replaced = Quorvante::WriteReplacing(path_, [&](std::FILE* stream) {
+      return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    });
+  } catch (const Quorvante::ReplacementRefused& refused) {
+    error = std::string("registry: ") + refused.what();
+    return false;
   }
+  if (!replaced) error = "cannot write registry " + path_ + ": " + std::strerror(errno);
   return replaced;
 }
 

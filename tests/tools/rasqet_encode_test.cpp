@@ -182,11 +182,11 @@ TEST(RasqetEncode, OutOfMemoryIsReported) {
 // file keeps its text and no other file appears.
 class KeepsTheOldFile : public ::testing::Test {
  protected:
-  std::string Target(const std::string& extension) {
+  std::string Target(const std::string& extension, const std::string& stem = "k") {
     folder = test::ScratchDir() / ::testing::UnitTest::GetInstance()->current_test_info()->name() /
-             extension;
+             (extension + std::to_string(stem.size()));
     std::filesystem::create_directories(folder);
-    const std::string target = (folder / ("k" + extension)).string();
+    const std::string target = (folder / (stem + extension)).string();
     std::ofstream(target) << "precious\n";
     return target;
   }
@@ -221,7 +221,8 @@ TEST_F(KeepsTheOldFile, RefusedSettings) {
   ExpectUntouched(target, "65536 pixels wide");
 }
 
-// The system refuses to let the file grow past 100 blocks; the write fails midway.
+// The system refuses to let the file grow past 100 blocks; the write fails midway. Names up to
+// the longest the system takes keep their file too.
 TEST_F(KeepsTheOldFile, WriteCutShort) {
   std::string noise = "P6 512 512 255\n";
   std::uint32_t state = 1;
@@ -230,13 +231,15 @@ TEST_F(KeepsTheOldFile, WriteCutShort) {
     noise += static_cast<char>(state >> 24);
   }
   const std::string input = WritePpm("noise.ppm", noise);
-  for (const char* extension : {".jpg", ".bmp"}) {
-    const std::string target = Target(extension);
-    const auto result = RunCommand("(trap '' XFSZ; ulimit -f 100; " + ShellQuote(RASQET_ENCODE) +
-                                   " " + ShellQuote(input) + " " + ShellQuote(target) + ") 2>&1");
-    EXPECT_EQ(result.exitCode, 1) << extension;
-    EXPECT_EQ(result.output, "rasqet-encode: " + target + ": Cannot Write Output File\n");
-    ExpectUntouched(target, extension);
+  for (const std::string& stem : {std::string("k"), std::string(251, 'n')}) {
+    for (const char* extension : {".jpg", ".bmp"}) {
+      const std::string target = Target(extension, stem);
+      const auto result = RunCommand("(trap '' XFSZ; ulimit -f 100; " + ShellQuote(RASQET_ENCODE) +
+                                     " " + ShellQuote(input) + " " + ShellQuote(target) + ") 2>&1");
+      EXPECT_EQ(result.exitCode, 1) << extension;
+      EXPECT_EQ(result.output, "rasqet-encode: " + target + ": Cannot Write Output File\n");
+      ExpectUntouched(target, extension);
+    }
   }
 }
 
