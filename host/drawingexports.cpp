@@ -32,25 +32,26 @@ int WINAPI AddEntityExtents(void*, const EntityRec* entity, void*, void*) {
   return 0;
 }
 
-// Rasterises the extents of the visible entities; false after telling the user it failed.
-bool RasteriseDrawing(Quorvante::RasterImage& image) {
+// Draws the extents of the visible entities for `save` to write to fileName; false after
+// telling the user why not.
+bool DrawDrawing(Quorvante::RasterImage& image, SaveDriver save, const char* fileName) {
   LoadExportOptions(true);
   _BgnPExtents();
   DLScan(0, AddEntityExtents, 0, 0, 0);
   ExtentsRec extents = {};
   _EndPExtents(&extents);
-  return RasteriseOrReport(image, {extents.x0, extents.y0, extents.x1, extents.y1});
+  return DrawPictureFor(image, {extents.x0, extents.y0, extents.x1, extents.y1}, save, fileName);
 }
 
 // An export routine: the drawing written to the file the host names in string 3307.
 void ExportDrawing(SaveDriver save) {
   try {
-    Quorvante::RasterImage image;
-    if (!RasteriseDrawing(image)) return;
     const char* exportName = _RscAdr(kExportFileString);
     char fileName[kExportNameBuffer] = {};
     FullFileName(exportName ? exportName : "", fileName);
     fileName[kExportNameBuffer - 1] = '\0';
+    Quorvante::RasterImage image;
+    if (!DrawDrawing(image, save, fileName)) return;
     save(image, fileName);
   } catch (...) {
     ReportSaveFailure();
@@ -61,13 +62,11 @@ void WINAPI AfterBmpFileName(int cancelled, int, int) {
   bmpFileName[kFileNameBuffer - 1] = '\0';
   if (!cancelled) {
     try {
+      FullFileName(bmpFileName, bmpFileName);
+      bmpFileName[kFileNameBuffer - 1] = '\0';
+      // BMP whatever the name's extension.
       Quorvante::RasterImage image;
-      if (RasteriseDrawing(image)) {
-        FullFileName(bmpFileName, bmpFileName);
-        bmpFileName[kFileNameBuffer - 1] = '\0';
-        // BMP whatever the name's extension.
-        SaveBmpFile(image, bmpFileName);
-      }
+      if (DrawDrawing(image, SaveBmpFile, bmpFileName)) SaveBmpFile(image, bmpFileName);
     } catch (...) {
       ReportSaveFailure();
     }

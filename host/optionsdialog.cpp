@@ -27,6 +27,19 @@ void BindControls(XPDialog dialog) {
   _CHKCTL(dialog, IDC_BLACK_AND_WHITE, 0, 0, &o.blackAndWhite, 1, nullptr);
 }
 
+// The message for a field the exports cannot use, or null when every field is usable. The size
+// counts only while the clipboard's size is not used instead.
+const char* UnusableField(const ExportOptions& o) {
+  if (o.jpegQuality < 1 || o.jpegQuality > 100) {
+    return "Error: The JPEG quality must be 1 to 100; the options were not stored";
+  }
+  if (!(o.flags & kUseClipboardSize)) {
+    if (o.width < 1) return "Error: The width must be at least 1; the options were not stored";
+    if (o.height < 1) return "Error: The height must be at least 1; the options were not stored";
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int WINAPI OptionsDialogSetUp() {
@@ -55,9 +68,12 @@ void WINAPI JpegOptCommand() {
     return;
   }
   BindControls(dialog);
-  if (_XPDlog(dialog, RegistrationBlock().instance, 0) == 1) {
+  const bool ok = _XPDlog(dialog, RegistrationBlock().instance, 0) == 1;
+  const char* unusable = ok ? UnusableField(exportOptions) : nullptr;
+  if (ok && unusable == nullptr) {
     SaveExportOptions();
   } else {
+    if (unusable != nullptr) _ErrorBox(unusable);
     exportOptions = loaded;
   }
   RelDlg(dialog);

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "host/blackandwhite.h"
 #include "host/exportoptions.h"
 #include "host/sectiongeometry.h"
+#include "output/statusline.h"
 
 namespace {
 
@@ -16,10 +18,10 @@ const char kInvalidSize[] = "Error: Invalid bitmap size";
 const char kNothingToDraw[] = "Error: Nothing to draw";
 const char kNoPixelsMessage[] = "Error: Couldn't get pixels with GetDIBits()";
 
-// Leaves the reason on the status line for "Couldn't create bitmap" (RasteriseOrReport).
+// Leaves the reason on the status line for "Couldn't create bitmap" (DrawPictureFor).
 int Fail(const char* reason) {
   _StatusMsg(reason);
-  return 0;
+  return kRasteriseFailed;
 }
 
 // The display's information context and a memory context compatible with it, for one image.
@@ -158,6 +160,14 @@ int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int
   DrawingContexts contexts;
   if (!contexts.Usable()) return Fail(kOutOfMemory);
   for (std::int32_t i = 0; i < bands.bandCount; ++i) {
+    if (i > 0) {
+      ShowPercent("Preparing image... !01%",
+                  static_cast<std::uint32_t>(std::int64_t{i} * 100 / bands.bandCount));
+      if (EscapeHeld()) {
+        _StatusMsg("Saving cancelled");
+        return kRasteriseCancelled;
+      }
+    }
     const Band band = {bands.FirstRow(i), bands.Rows(i)};
     switch (DrawBand(contexts, image, view, band, background)) {
       case BandResult::kDrawn:
@@ -167,11 +177,11 @@ int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int
       case BandResult::kNoPixels:
         _ErrorBox(kNoPixelsMessage);
         _StatusMsg(nullptr);
-        return 0;
+        return kRasteriseFailed;
     }
   }
   _StatusMsg(nullptr);
-  return 1;
+  return kRasterised;
 }
 
 int WINAPI DrawEntity(void*, const EntityRec* entity, void*, void*) {
@@ -185,11 +195,23 @@ void CropBitmapToSection(const WorldRect& rect) {
   CropToAspect(rect, exportOptions.width, exportOptions.height);
 }
 
-bool RasteriseOrReport(Quorvante::RasterImage& image, WorldRect rect) {
+bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver save,
+                    const char* fileName) {
   if (exportOptions.spareAreaMode == kSpareAreaCrop) CropBitmapToSection(rect);
-  if (!RasteriseSection(image, exportOptions.width, exportOptions.height, rect)) {
-    _ErrorBox("Error: Couldn't create bitmap");
+  const std::string refusal =
+      SaveRefusal(save, fileName, exportOptions.width, exportOptions.height);
+  if (!refusal.empty()) {
+    const std::string message = "Error: " + refusal;
+    _ErrorBox(message.c_str());
     return false;
   }
-  return true;
+  switch (RasteriseSection(image, exportOptions.width, exportOptions.height, rect)) {
+    case kRasterised:
+      return true;
+    case kRasteriseCancelled:
+      return false;
+    default:
+      _ErrorBox("Error: Couldn't create bitmap");
+      return false;
+  }
 }

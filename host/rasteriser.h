@@ -7,11 +7,17 @@
 
 #include "Graphics/rasterimage.h"
 #include "host/hostinterface.h"
+#include "output/savedrivers.h"
+
+// RasteriseSection's results.
+constexpr int kRasteriseFailed = 0;  // after telling the user why
+constexpr int kRasterised = 1;
+constexpr int kRasteriseCancelled = -1;  // Esc between two bands; "Saving cancelled" shown
 
 // Fills image with rect drawn at exactly width x height pixels, the rectangle's edges on the
 // outer pixels and the rest widened to the bitmap's aspect ratio (PlanView); rect, with
-// x0 <= x1 and y0 <= y1, becomes the window the picture shows. Returns 1 when the image is
-// complete; 0 after telling the user what went wrong.
+// x0 <= x1 and y0 <= y1, becomes the window the picture shows. Shows how many of its bands are
+// drawn on the status line, and stops when Esc is held between two bands.
 int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int32_t height,
                      WorldRect& rect);
 
@@ -25,8 +31,12 @@ int WINAPI DrawEntity(void* hostValue0, const EntityRec* entity, void* hostValue
 void CropBitmapToSection(const WorldRect& rect);
 
 // Fills image with rect at the size of exportOptions, cropped to rect first when Crop is
-// chosen: what the commands and export routines write. False after telling the user
-// "Couldn't create bitmap" (the reason is on the status line or in an error box before it).
-bool RasteriseOrReport(Quorvante::RasterImage& image, WorldRect rect);
+// chosen: what the commands and export routines write with `save` to fileName. First asks the
+// writer whether it would take such a picture and file (SaveRefusal), so that a refusal comes
+// before the long drawing work. False after telling the user why: the writer's refusal, or
+// "Couldn't create bitmap" (the reason is on the status line or in an error box before it), or
+// nothing more when Esc cancelled the drawing.
+bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver save,
+                    const char* fileName);
 
 #endif

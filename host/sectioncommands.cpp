@@ -112,13 +112,14 @@ void WriteSection() {
   }
   // A relative name means the directory the command started in.
   folder.Restore();
-  Quorvante::RasterImage image;
-  if (!RasteriseOrReport(image, PickedRectangle())) return;
+  // An ending no writer takes is refused before the long drawing work.
   SaveDriver save = SaveDriverFor(sectionFileName);
   if (save == nullptr) {
     _ErrorBox("Unknown file format");
     return;
   }
+  Quorvante::RasterImage image;
+  if (!DrawPictureFor(image, PickedRectangle(), save, sectionFileName)) return;
   save(image, sectionFileName);
 }
 

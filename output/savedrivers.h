@@ -5,6 +5,7 @@
 #define RASQET_OUTPUT_SAVEDRIVERS_H
 
 #include <cstdint>
+#include <string>
 
 #include "Graphics/imagecoder.h"
 #include "Graphics/rasterimage.h"
@@ -17,6 +18,14 @@ void SaveJpegFile(const Quorvante::RasterImage& image, const char* fileName);
 void SaveBmpFile(const Quorvante::RasterImage& image, const char* fileName);
 // PNG at exportOptions.pngLevel; cannot be cancelled, and shows an error box when it fails.
 void SavePngFile(const Quorvante::RasterImage& image, const char* fileName);
+
+// Why `save` would refuse to write a width x height picture to fileName with the current
+// settings, found before the picture is drawn (which may take long): a target that exists and
+// is no regular file (a pipe would hang the write, a device takes nothing), a size the format
+// cannot hold, a JPEG quality out of range. The writer's own message; empty when the write may
+// go ahead.
+std::string SaveRefusal(SaveDriver save, const char* fileName, std::int32_t width,
+                        std::int32_t height);
 
 // The progress callbacks: the percentage on the status line, cancel while Esc is held.
 void JpegProgress(Quorvante::ImageCoder& coder, std::uintptr_t data, std::uint32_t currentPass,

@@ -14,7 +14,7 @@ mkdir -p "$out"
 # Each run starts from the module's default settings.
 rm -f "$out/registry.reg"
 
-echo "== rasqet-host session (built-in sample drawing; saving percentages left out)"
+echo "== rasqet-host session (built-in sample drawing; percentages left out)"
 cd "$root"
 "$root/build/main/standin/cadhost/rasqet-host" --strict --registry "$out/registry.reg" <<'SESSION' |
 # Settings: 1024 x 768 of our own rather than the clipboard's size.
@@ -60,7 +60,7 @@ ok
 export "PNG File" out/drawing-4000x3000.png
 quit
 SESSION
-  grep -v '^status: Saving .*%$'
+  grep -v '^status: \(Saving\|Preparing\) .*%$'
 
 echo "== written into out/"
 /usr/bin/python3 - "$out" <<'LIST'

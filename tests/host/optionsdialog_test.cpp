@@ -95,6 +95,52 @@ TEST_F(OptionsDialogTest, OkStoresTheEditedRecord) {
   EXPECT_EQ(Host().cmdEnds, 1);
 }
 
+// OK with a quality, width or height the exports cannot use stores nothing and says which
+// field is wrong; the size counts only while the clipboard's size is not used instead.
+TEST_F(OptionsDialogTest, OkRefusesFieldsTheExportsCannotUse) {
+  const struct {
+    int control, value;
+    bool clipboard;
+    const char* message;  // null: stored
+  } kCases[] = {
+      {IDC_QUALITY, 101, false,
+       "Error: The JPEG quality must be 1 to 100; the options were not stored"},
+      {IDC_QUALITY, 0, false,
+       "Error: The JPEG quality must be 1 to 100; the options were not stored"},
+      {IDC_QUALITY, -1, true,
+       "Error: The JPEG quality must be 1 to 100; the options were not stored"},
+      {IDC_WIDTH, 0, false, "Error: The width must be at least 1; the options were not stored"},
+      {IDC_WIDTH, -999, false, "Error: The width must be at least 1; the options were not stored"},
+      {IDC_HEIGHT, -1, false, "Error: The height must be at least 1; the options were not stored"},
+      {IDC_WIDTH, 0, true, nullptr},
+      {IDC_QUALITY, 100, false, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.control) + " = " + std::to_string(c.value));
+    Host().errorBoxes.clear();
+    Host().cmdEnds = 0;
+    ExportOptions stored = kStored;
+    stored.flags = c.clipboard ? kUseClipboardSize : 0;
+    Host().Store(kExpectedKeyPath, "Options", stored);
+    Host().user = [&c](FakeHost& host) {
+      host.SetEdit(c.control, c.value);
+      return 1;
+    };
+    RunJpegOpt();
+    ExportOptions after{};
+    ASSERT_TRUE(Host().Fetch(kExpectedKeyPath, "Options", &after));
+    if (c.message != nullptr) {
+      EXPECT_EQ(Host().errorBoxes, std::vector<std::string>{c.message});
+      EXPECT_EQ(std::memcmp(&after, &stored, sizeof after), 0) << "stored anyway";
+      EXPECT_EQ(std::memcmp(&exportOptions, &stored, sizeof stored), 0) << "kept in memory";
+    } else {
+      EXPECT_TRUE(Host().errorBoxes.empty());
+      EXPECT_NE(std::memcmp(&after, &stored, sizeof after), 0) << "not stored";
+    }
+    EXPECT_EQ(Host().cmdEnds, 1);
+  }
+}
+
 // Cancel stores nothing, and the cancelled edits do not linger in memory for the next command,
 // even when nothing is stored that the next load would bring back.
 TEST_F(OptionsDialogTest, CancelStoresNothingAndDropsTheEdits) {

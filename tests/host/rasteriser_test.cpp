@@ -64,7 +64,26 @@ TEST_F(RasteriserTest, BandsMoveThePictureNotTheWindow) {
     EXPECT_EQ(std::vector<int>({background.x0, background.y0, background.x1, background.y1}),
               std::vector<int>({0, 0, 4000, 750}));
   }
-  EXPECT_EQ(Host().statusLines, (std::vector<std::string>{"Preparing image...", ""}));
+  // How many bands are drawn, between bands.
+  EXPECT_EQ(Host().statusLines,
+            (std::vector<std::string>{"Preparing image...", "Preparing image... 25%",
+                                      "Preparing image... 50%", "Preparing image... 75%", ""}));
+}
+
+// Esc held stops the drawing between two bands: nothing more is drawn, everything is given
+// back, and the status line says the save was cancelled.
+TEST_F(RasteriserTest, EscapeStopsBetweenBands) {
+  StandinSetKeyDown(VK_ESCAPE, TRUE);
+  EXPECT_EQ(Rasterise(4000, 3000, {0, 0, 3999, 2999}), kRasteriseCancelled);
+  StandinSetKeyDown(VK_ESCAPE, FALSE);
+  EXPECT_EQ(Host().views.size(), 1u);
+  EXPECT_EQ(Host().statusLines,
+            (std::vector<std::string>{"Preparing image...", "Preparing image... 25%",
+                                      "Saving cancelled"}));
+  // One band has nothing between: Esc is the save's to see.
+  StandinSetKeyDown(VK_ESCAPE, TRUE);
+  EXPECT_EQ(Rasterise(800, 600, {0, 0, 4, 3}), kRasterised);
+  StandinSetKeyDown(VK_ESCAPE, FALSE);
 }
 
 TEST_F(RasteriserTest, BackgroundColourOfTheDrawingOrWhite) {
