@@ -2,6 +2,7 @@
 // host calls from its export facility, and the SAVEBMP command. The picture shows the extents
 // of the visible entities, drawn by the same rasteriser as a section.
 #include <exception>
+#include <string>
 
 #include "host/commands.h"
 #include "host/exportoptions.h"
@@ -34,13 +35,15 @@ int WINAPI AddEntityExtents(void*, const EntityRec* entity, void*, void*) {
 
 // Draws the extents of the visible entities for `save` to write to fileName; false after
 // telling the user why not.
-bool DrawDrawing(Quorvante::RasterImage& image, SaveDriver save, const char* fileName) {
+bool DrawDrawing(Quorvante::RasterImage& image, SaveDriver save, const char* fileName,
+                 std::string& notice) {
   LoadExportOptions(true);
   _BgnPExtents();
   DLScan(0, AddEntityExtents, 0, 0, 0);
   ExtentsRec extents = {};
   _EndPExtents(&extents);
-  return DrawPictureFor(image, {extents.x0, extents.y0, extents.x1, extents.y1}, save, fileName);
+  return DrawPictureFor(image, {extents.x0, extents.y0, extents.x1, extents.y1}, save, fileName,
+                        notice);
 }
 
 // An export routine: the drawing written to the file the host names in string 3307.
@@ -51,8 +54,10 @@ void ExportDrawing(SaveDriver save) {
     FullFileName(exportName ? exportName : "", fileName);
     fileName[kExportNameBuffer - 1] = '\0';
     Quorvante::RasterImage image;
-    if (!DrawDrawing(image, save, fileName)) return;
+    std::string notice;
+    if (!DrawDrawing(image, save, fileName, notice)) return;
     save(image, fileName);
+    if (!notice.empty()) _StatusMsg(notice.c_str());
   } catch (...) {
     ReportSaveFailure();
   }
@@ -66,7 +71,11 @@ void WINAPI AfterBmpFileName(int cancelled, int, int) {
       bmpFileName[kFileNameBuffer - 1] = '\0';
       // BMP whatever the name's extension.
       Quorvante::RasterImage image;
-      if (DrawDrawing(image, SaveBmpFile, bmpFileName)) SaveBmpFile(image, bmpFileName);
+      std::string notice;
+      if (DrawDrawing(image, SaveBmpFile, bmpFileName, notice)) {
+        SaveBmpFile(image, bmpFileName);
+        if (!notice.empty()) _StatusMsg(notice.c_str());
+      }
     } catch (...) {
       ReportSaveFailure();
     }

@@ -1,6 +1,8 @@
 #include "host/rasteriser.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -15,7 +17,19 @@ namespace {
 
 const char kOutOfMemory[] = "Error: Out of memory!";
 const char kInvalidSize[] = "Error: Invalid bitmap size";
-const char kNothingToDraw[] = "Error: Nothing to draw";
+// Why there is nothing to draw, by PlanView's answer.
+const char* NothingToDraw(ViewProblem problem) {
+  switch (problem) {
+    case ViewProblem::kNoArea:
+      return "Error: Nothing to draw: no area (an empty drawing, or corners on one point as 32-bit "
+             "floats hold them)";
+    case ViewProblem::kInseparable:
+      return "Error: Nothing to draw: the corners lie too close together for their distance "
+             "from the drawing's origin";
+    default:
+      return "Error: Nothing to draw: the rectangle's corners are no numbers";
+  }
+}
 const char kNoPixelsMessage[] = "Error: Couldn't get pixels with GetDIBits()";
 
 // Leaves the reason on the status line for "Couldn't create bitmap" (DrawPictureFor).
@@ -138,12 +152,13 @@ std::int32_t BandPixels() {
 }  // namespace
 
 int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int32_t height,
-                     WorldRect& rect) {
+                     WorldRect& rect, double* floatStep) {
   _StatusMsg("Preparing image...");
   BandLayout bands;
   if (!PlanBands(width, height, BandPixels(), bands)) return Fail(kInvalidSize);
   PictureView view;
-  if (!PlanView(rect, width, height, view)) return Fail(kNothingToDraw);
+  const ViewProblem problem = PlanView(rect, width, height, view);
+  if (problem != ViewProblem::kDrawable) return Fail(NothingToDraw(problem));
   try {
     image.SetSize(width, height);
   } catch (const std::bad_alloc&) {
@@ -152,6 +167,7 @@ int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int
     return Fail(kInvalidSize);
   }
   rect = view.window;
+  if (floatStep != nullptr) *floatStep = view.floatStep;
 
   const HeaderRec* header = _GetHeaderAdr();
   const int background = exportOptions.blackAndWhite ? kWhiteIndex
@@ -196,7 +212,8 @@ void CropBitmapToSection(const WorldRect& rect) {
 }
 
 bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver save,
-                    const char* fileName) {
+                    const char* fileName, std::string& notice) {
+  notice.clear();
   if (exportOptions.spareAreaMode == kSpareAreaCrop) CropBitmapToSection(rect);
   const std::string refusal =
       SaveRefusal(save, fileName, exportOptions.width, exportOptions.height);
@@ -205,8 +222,17 @@ bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver sa
     _ErrorBox(message.c_str());
     return false;
   }
-  switch (RasteriseSection(image, exportOptions.width, exportOptions.height, rect)) {
+  double floatStep = 0;
+  switch (RasteriseSection(image, exportOptions.width, exportOptions.height, rect, &floatStep)) {
     case kRasterised:
+      if (floatStep > 1) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "Warning: the drawing lies so far from its origin that lines in this "
+                      "picture may be up to %.0f pixels off",
+                      std::ceil(floatStep / 2));
+        notice = text;
+      }
       return true;
     case kRasteriseCancelled:
       return false;

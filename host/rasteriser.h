@@ -4,6 +4,7 @@
 #define RASQET_HOST_RASTERISER_H
 
 #include <cstdint>
+#include <string>
 
 #include "Graphics/rasterimage.h"
 #include "host/hostinterface.h"
@@ -17,9 +18,10 @@ constexpr int kRasteriseCancelled = -1;  // Esc between two bands; "Saving cance
 // Fills image with rect drawn at exactly width x height pixels, the rectangle's edges on the
 // outer pixels and the rest widened to the bitmap's aspect ratio (PlanView); rect, with
 // x0 <= x1 and y0 <= y1, becomes the window the picture shows. Shows how many of its bands are
-// drawn on the status line, and stops when Esc is held between two bands.
+// drawn on the status line, and stops when Esc is held between two bands. floatStep, when
+// given, receives how many pixels a float at the window's coordinates may miss (PlanView).
 int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int32_t height,
-                     WorldRect& rect);
+                     WorldRect& rect, double* floatStep = nullptr);
 
 // The DLScan callback that draws one entity: those on shown layers, and annotations on any
 // layer.
@@ -36,7 +38,9 @@ void CropBitmapToSection(const WorldRect& rect);
 // before the long drawing work. False after telling the user why: the writer's refusal, or
 // "Couldn't create bitmap" (the reason is on the status line or in an error box before it), or
 // nothing more when Esc cancelled the drawing.
+// Where floats cannot place lines to a pixel (a drawing far from its origin), notice says so,
+// for the status line once the picture is saved; else it is empty.
 bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver save,
-                    const char* fileName);
+                    const char* fileName, std::string& notice);
 
 #endif

@@ -4,6 +4,7 @@
 // command is a chain of prompts whose step handlers ask the next question or end it.
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "host/blackandwhite.h"
@@ -119,8 +120,10 @@ void WriteSection() {
     return;
   }
   Quorvante::RasterImage image;
-  if (!DrawPictureFor(image, PickedRectangle(), save, sectionFileName)) return;
+  std::string notice;
+  if (!DrawPictureFor(image, PickedRectangle(), save, sectionFileName, notice)) return;
   save(image, sectionFileName);
+  if (!notice.empty()) _StatusMsg(notice.c_str());
 }
 
 void WINAPI AfterFileName(int cancelled, int, int) {

@@ -58,9 +58,15 @@ bool PlanBands(std::int32_t width, std::int32_t height, std::int32_t bandPixels,
   return true;
 }
 
-bool PlanView(const WorldRect& rect, std::int32_t width, std::int32_t height, PictureView& view) {
+ViewProblem PlanView(const WorldRect& rect, std::int32_t width, std::int32_t height,
+                     PictureView& view) {
   double dx, dy;
-  if (!Extent(rect, dx, dy) || width <= 0 || height <= 0) return false;
+  if (!Extent(rect, dx, dy)) {
+    const bool point = rect.x0 == rect.x1 && rect.y0 == rect.y1 && std::isfinite(rect.x0) &&
+                       std::isfinite(rect.y0);
+    return point ? ViewProblem::kNoArea : ViewProblem::kNotANumber;
+  }
+  if (width <= 0 || height <= 0) return ViewProblem::kNotANumber;
   // The asked edges are W - 1 column pitches and H - 1 row pitches apart at the most.
   const double pitch = std::max(dx / std::max(width - 1, 1), dy / std::max(height - 1, 1));
   const double cx = (static_cast<double>(rect.x0) + rect.x1) / 2;
@@ -75,7 +81,7 @@ bool PlanView(const WorldRect& rect, std::int32_t width, std::int32_t height, Pi
   // Coordinates so large that the window overflows, or so close that floats cannot part
   // its edges, leave nothing that can be drawn.
   double wdx, wdy;
-  if (!Extent(window, wdx, wdy) || wdx == 0 || wdy == 0) return false;
+  if (!Extent(window, wdx, wdy) || wdx == 0 || wdy == 0) return ViewProblem::kInseparable;
 
   // The asked edges' pixels as the host places them with the far edge exclusive (d) and
   // inclusive (d + 1/2): the margins leave both alone.
@@ -89,7 +95,11 @@ bool PlanView(const WorldRect& rect, std::int32_t width, std::int32_t height, Pi
   view.right = std::max(width - 1 - PixelAt(dRight + 0.5, width), 0);
   view.top = std::max(PixelAt(dTop, height), 0);
   view.bottom = std::max(height - 1 - PixelAt(dBottom + 0.5, height), 0);
-  return true;
+  // The spacing of floats where the window lies, in pixels.
+  const float far = std::max(
+      {std::fabs(window.x0), std::fabs(window.x1), std::fabs(window.y0), std::fabs(window.y1)});
+  view.floatStep = (static_cast<double>(std::nextafter(far, HUGE_VALF)) - far) / pitch;
+  return ViewProblem::kDrawable;
 }
 
 void CropToAspect(const WorldRect& rect, std::int32_t& width, std::int32_t& height) {

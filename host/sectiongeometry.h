@@ -41,12 +41,22 @@ struct PictureView {
   WorldRect window;  // as 32-bit floats, as the host takes them
   // Whole columns and rows beside the asked rectangle (far edge exclusive): Blank fills them.
   std::int32_t left = 0, right = 0, top = 0, bottom = 0;
+  // Pixels by which a 32-bit float at the window's coordinates may miss its place: above 1
+  // the drawing lies so far from its origin that the host cannot place lines to a pixel.
+  double floatStep = 0;
 };
 
-// False when there is nothing to draw: corners that are not finite, out of order, or that
-// span no area (a rectangle of zero width or zero height alone is widened like any other), or
-// so large or so close that floats cannot hold the window.
-bool PlanView(const WorldRect& rect, std::int32_t width, std::int32_t height, PictureView& view);
+// Why there is nothing to draw, or kDrawable.
+enum class ViewProblem {
+  kDrawable,
+  kNotANumber,   // corners that are not finite numbers, or out of order
+  kNoArea,       // both corners on one point
+  kInseparable,  // floats cannot hold the window: too large, or too close for where it lies
+};
+
+// The view of rect at width x height pixels.
+ViewProblem PlanView(const WorldRect& rect, std::int32_t width, std::int32_t height,
+                     PictureView& view);
 
 // Crop: reduces width or height so that the bitmap takes rect's aspect ratio, cutting the
 // whole widening. Leaves both as they are when there is nothing to draw

@@ -369,7 +369,7 @@ TEST(ExportSessions, RefusedSizesStopBeforeDrawing) {
   } kCases[] = {
       {46000, 46000, "SAVEBMP\nbig.bmp\n"},            // over 4 GiB
       {70000, 10, "export \"JPEG File\" wide.jpg\n"},  // over 65535 columns
-      {10, 65536, "WBSM\ntall.jpg\n0,0\n16,10\n"},       // over 65535 rows
+      {10, 65536, "WBSM\ntall.jpg\n0,0\n16,10\n"},     // over 65535 rows
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.save);
@@ -381,6 +381,25 @@ TEST(ExportSessions, RefusedSizesStopBeforeDrawing) {
     EXPECT_FALSE(t.Has("Preparing image")) << t.output;
     EXPECT_TRUE(Outputs(dir).empty());
   }
+}
+
+// A site far from the drawing's origin: the host takes the window as 32-bit floats, which are
+// half a unit apart there, coarser than a pixel; the picture is written and the status line
+// says how far off its lines may be.
+TEST(ExportSessions, FarFromTheOriginSaysSo) {
+  const std::string dir = TestDir();
+  std::ofstream(dir + "/drawing.dxf")
+      << "0\nSECTION\n2\nENTITIES\n"
+         "0\nLINE\n8\n0\n10\n500000\n20\n5000000\n11\n500100\n21\n5000075\n"
+         "0\nENDSEC\n0\nEOF\n";
+  const CommandResult t = Session(dir, FirstOptions(4000, 3000) + "export \"PNG File\" site.png\n",
+                                  {"--drawing", dir + "/drawing.dxf"});
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(
+      t.Has("status: (cleared)\nstatus: Warning: the drawing lies so far from its origin "
+            "that lines in this picture may be up to 10 pixels off\n"))
+      << t.output;
+  EXPECT_EQ(PngSupport::DecodePngFile(dir + "/site.png").width, 4000);
 }
 
 // The dialog's PNG choices reach the file: the zlib header names the level class (0 fastest,
@@ -409,15 +428,17 @@ TEST(ExportSessions, PngLevelFromTheDialog) {
 // A size that cannot be made, and a drawing with nothing in it: the reason on the status line,
 // an error box, and no file.
 TEST(ExportSessions, NothingIsWrittenWithoutAPicture) {
+  const std::string kNoArea =
+      "status: Error: Nothing to draw: no area (an empty drawing, or corners on one point as "
+      "32-bit floats hold them)\n";
   const std::string dir = TestDir();
   CommandResult t = Session(dir, FirstOptions(64, 48) + Section("point.png", "3,3", "3,3"));
   ASSERT_EQ(t.exitCode, 0) << t.output;
   const std::string invalid =
       "status: Preparing image...\nstatus: Error: Invalid bitmap size\n"
       "error box: Error: Couldn't create bitmap\nend of WBSM\n";
-  EXPECT_TRUE(
-      t.Has("status: Preparing image...\nstatus: Error: Nothing to draw\n"
-            "error box: Error: Couldn't create bitmap\nend of WBSM\n"))
+  EXPECT_TRUE(t.Has("status: Preparing image...\n" + kNoArea +
+                    "error box: Error: Couldn't create bitmap\nend of WBSM\n"))
       << t.output;
   // The host's clipboard size can be larger than any raster.
   const std::string other = dir + "/clipboard";
@@ -431,9 +452,8 @@ TEST(ExportSessions, NothingIsWrittenWithoutAPicture) {
   t = Session(dir, "export \"PNG File\" empty.png\nSAVEBMP\nempty.bmp\n",
               {"--drawing", dir + "/drawing-empty.dxf"});
   ASSERT_EQ(t.exitCode, 0) << t.output;
-  EXPECT_TRUE(
-      t.Has("status: Error: Nothing to draw\nerror box: Error: Couldn't create bitmap\n"
-            "end of export \"PNG File\"\n"))
+  EXPECT_TRUE(t.Has(kNoArea + "error box: Error: Couldn't create bitmap\n"
+                              "end of export \"PNG File\"\n"))
       << t.output;
   EXPECT_TRUE(Outputs(dir).empty());
 }

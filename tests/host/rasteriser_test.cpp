@@ -169,8 +169,18 @@ TEST_F(RasteriserTest, FailuresAreReportedAndReleaseEverything) {
       {0, 600, {0, 0, 4, 3}, 0, "Error: Invalid bitmap size"},
       {800, -1, {0, 0, 4, 3}, 0, "Error: Invalid bitmap size"},
       {70000, 70000, {0, 0, 4, 3}, 0, "Error: Invalid bitmap size"},
-      {800, 600, {0, 0, 0, 0}, 0, "Error: Nothing to draw"},
-      {800, 600, {2, 2, 2, 2}, 0, "Error: Nothing to draw"},
+      {800,
+       600,
+       {0, 0, 0, 0},
+       0,
+       "Error: Nothing to draw: no area (an empty drawing, or corners on one point as 32-bit "
+       "floats hold them)"},
+      {800,
+       600,
+       {2, 2, 2, 2},
+       0,
+       "Error: Nothing to draw: no area (an empty drawing, or corners on one point as 32-bit "
+       "floats hold them)"},
       {800, 600, {0, 0, 4, 3}, 1000, "Error: Out of memory!"},
       {4000, 3000, {0, 0, 4, 3}, 2999999, "Error: Out of memory!"},
   };

@@ -95,7 +95,8 @@ TEST(PlanView, EdgesStayInThePictureAndTheWideningKeepsTheCentre) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     PictureView view;
-    ASSERT_TRUE(PlanView(c.rect, c.width, c.height, view));
+    ASSERT_EQ(PlanView(c.rect, c.width, c.height, view), ViewProblem::kDrawable);
+    EXPECT_LT(view.floatStep, 1) << "floats place these lines to a pixel";
     const WorldRect& w = view.window;
     const double pitchX = (double(w.x1) - w.x0) / c.width,
                  pitchY = (double(w.y1) - w.y0) / c.height;
@@ -125,17 +126,39 @@ TEST(PlanView, EdgesStayInThePictureAndTheWideningKeepsTheCentre) {
   }
 }
 
-TEST(PlanView, NothingToDraw) {
+TEST(PlanView, NothingToDrawSaysWhy) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const WorldRect kCases[] = {
-      {0, 0, 0, 0}, {3, 4, 3, 4}, {nan, 0, 1, 1},        {0, 0, inf, 1},
-      {1, 0, 0, 1}, {0, 1, 1, 0}, {0, -3e38f, 1, 3e38f},  // the widening overflows a float
+  const struct {
+    WorldRect rect;
+    ViewProblem problem;
+  } kCases[] = {
+      {{0, 0, 0, 0}, ViewProblem::kNoArea},
+      {{3, 4, 3, 4}, ViewProblem::kNoArea},
+      {{nan, 0, 1, 1}, ViewProblem::kNotANumber},
+      {{0, 0, inf, 1}, ViewProblem::kNotANumber},
+      {{1, 0, 0, 1}, ViewProblem::kNotANumber},  // out of order
+      {{0, 1, 1, 0}, ViewProblem::kNotANumber},
+      {{0, -3e38f, 1, 3e38f}, ViewProblem::kInseparable},  // the widening overflows a float
+      // Far from the origin, corners a quarter apart fall on one float.
+      {{5e6f, 5e6f, 5000000.25f, 5000000.25f}, ViewProblem::kNoArea},
   };
-  for (const WorldRect& c : kCases) {
+  for (const auto& c : kCases) {
     PictureView view;
-    EXPECT_FALSE(PlanView(c, 800, 600, view)) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+    EXPECT_EQ(PlanView(c.rect, 800, 600, view), c.problem)
+        << c.rect.x0 << "," << c.rect.y0 << " " << c.rect.x1 << "," << c.rect.y1;
   }
+}
+
+// A site far from its origin: the window's floats are spaced wider than a pixel there, and the
+// view says by how many pixels.
+TEST(PlanView, FloatStepFarFromTheOrigin) {
+  PictureView view;
+  ASSERT_EQ(PlanView({500000, 5000000, 500100, 5000075}, 4000, 3000, view), ViewProblem::kDrawable);
+  // Floats near 5,000,000 are 0.5 apart; a pixel is 0.025 wide.
+  EXPECT_NEAR(view.floatStep, 20, 0.1);
+  ASSERT_EQ(PlanView({0, 0, 100, 75}, 4000, 3000, view), ViewProblem::kDrawable);
+  EXPECT_LT(view.floatStep, 0.01);
 }
 
 TEST(CropToAspect, CutsTheWholeWidening) {
