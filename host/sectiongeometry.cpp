@@ -96,9 +96,9 @@ ViewProblem PlanView(const WorldRect& rect, std::int32_t width, std::int32_t hei
   view.top = std::max(PixelAt(dTop, height), 0);
   view.bottom = std::max(height - 1 - PixelAt(dBottom + 0.5, height), 0);
   // The spacing of floats where the window lies, in pixels.
-  const float far = std::max(
+  const float outermost = std::max(
       {std::fabs(window.x0), std::fabs(window.x1), std::fabs(window.y0), std::fabs(window.y1)});
-  view.floatStep = (static_cast<double>(std::nextafter(far, HUGE_VALF)) - far) / pitch;
+  view.floatStep = (static_cast<double>(std::nextafter(outermost, HUGE_VALF)) - outermost) / pitch;
   return ViewProblem::kDrawable;
 }
 
