@@ -56,8 +56,10 @@ void JpegEncoder::SetThreads(std::uint32_t count) {
 }
 
 std::uint32_t JpegEncoder::WritingThreads(const RasterImage& image) const {
-  return ThreadsFor(threadSetting, static_cast<std::uint64_t>(image.Width()) *
-                                       static_cast<std::uint64_t>(image.Height()));
+  return ThreadsFor(
+      threadSetting,
+      static_cast<std::uint64_t>(image.Width()) * static_cast<std::uint64_t>(image.Height()),
+      progressive);
 }
 
 void JpegEncoder::SetComment(const std::string& text) {

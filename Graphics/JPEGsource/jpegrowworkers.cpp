@@ -1,17 +1,35 @@
 #include "Graphics/JPEGsource/jpegrowworkers.h"
 
-#include <system_error>
+#include <pthread.h>
+
+#include <new>
+#include <thread>
 #include <utility>
 
 namespace Quorvante {
 
-std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels) {
+std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels, bool progressive) {
   constexpr std::uint64_t kPixelsPerThread = std::uint64_t{1} << 18;
   if (setting != 0) return setting;
-  const std::uint64_t cores = std::thread::hardware_concurrency();  // 0 when unknown
+  if (progressive) return 1;
+  std::uint64_t threads = std::thread::hardware_concurrency();  // 0 when unknown
+  if (threads > kMaxDefaultThreads) threads = kMaxDefaultThreads;
   const std::uint64_t worthWhile = pixels / kPixelsPerThread;
-  const std::uint64_t threads = cores < worthWhile ? cores : worthWhile;
+  if (threads > worthWhile) threads = worthWhile;
   return threads == 0 ? 1 : static_cast<std::uint32_t>(threads);
+}
+
+// A worker thread with a small stack (POSIX threads: std::thread sets no stack size).
+struct RowWorkers::Worker {
+  RowWorkers* owner;
+  std::uint32_t maker;
+  pthread_t thread;
+};
+
+void* RowWorkers::WorkerMain(void* worker) {
+  Worker& w = *static_cast<Worker*>(worker);
+  w.owner->Work(w.maker);
+  return nullptr;
 }
 
 RowWorkers::RowWorkers(std::uint32_t threads, std::uint32_t rows, std::uint32_t window,
@@ -19,13 +37,21 @@ RowWorkers::RowWorkers(std::uint32_t threads, std::uint32_t rows, std::uint32_t 
     : makeRow(std::move(make)), rowCount(rows), windowRows(window == 0 ? 1 : window), done(rows) {
   // No more workers than rows they could make beside the caller's.
   const std::uint32_t wanted = threads > rows ? rows : threads;
+  if (wanted <= 1) return;
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
+  workers.reserve(wanted - 1);
   for (std::uint32_t maker = 1; maker < wanted; ++maker) {
-    try {
-      workers.emplace_back(&RowWorkers::Work, this, maker);
-    } catch (const std::system_error&) {
+    Worker* worker = new (std::nothrow) Worker{this, maker, {}};
+    if (worker == nullptr) break;
+    if (pthread_create(&worker->thread, &attributes, &RowWorkers::WorkerMain, worker) != 0) {
+      delete worker;
       break;  // the system has no thread to spare: the caller makes the rest
     }
+    workers.push_back(worker);
   }
+  pthread_attr_destroy(&attributes);
 }
 
 RowWorkers::~RowWorkers() {
@@ -34,7 +60,10 @@ RowWorkers::~RowWorkers() {
     stop = true;
   }
   startable.notify_all();
-  for (std::thread& worker : workers) worker.join();
+  for (Worker* worker : workers) {
+    pthread_join(worker->thread, nullptr);
+    delete worker;
+  }
 }
 
 void RowWorkers::Take(std::uint32_t row) {

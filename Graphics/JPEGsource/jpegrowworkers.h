@@ -9,19 +9,28 @@
 #define QUORVANTE_JPEGROWWORKERS_H
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace Quorvante {
 
+// The most threads the default gives an image: the calling thread codes every row alone, so
+// beyond a few workers that convert and transform rows for it, more only wait.
+constexpr std::uint32_t kMaxDefaultThreads = 4;
+// A worker's stack: rows are made in heap memory, so a small one serves, and a host's 2 GB
+// address space is not spent on reservations.
+constexpr std::size_t kWorkerStackBytes = 256 * 1024;
+
 // The threads an encoder uses for an image of pixels pixels: setting itself, or for 0 one per
-// core, but no more than leave each thread a quarter megapixel (on smaller pictures starting
-// and waking workers costs more than they save).
-std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels);
+// core up to kMaxDefaultThreads, but no more than leave each thread a quarter megapixel (on
+// smaller pictures starting and waking workers costs more than they save), and one for a
+// progressive file (measured slower with workers, idle or under load: its passes interleave
+// too little work per row).
+std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels, bool progressive);
 
 class RowWorkers {
  public:
@@ -41,6 +50,7 @@ class RowWorkers {
 
  private:
   void Work(std::uint32_t maker);
+  static void* WorkerMain(void* worker);
   // With the lock held: the next row a worker may start, if any.
   bool MayStart() const { return nextRow < rowCount && nextRow < taken + windowRows; }
 
@@ -55,7 +65,8 @@ class RowWorkers {
   std::vector<bool> done;
   std::exception_ptr failure;
   bool stop = false;
-  std::vector<std::thread> workers;
+  struct Worker;
+  std::vector<Worker*> workers;
 };
 
 }  // namespace Quorvante

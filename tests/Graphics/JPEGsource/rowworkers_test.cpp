@@ -17,13 +17,17 @@ namespace {
 using Quorvante::RowWorkers;
 
 TEST(RowWorkers, ThreadsForASetting) {
-  EXPECT_EQ(Quorvante::ThreadsFor(1, 1u << 30), 1u);
-  EXPECT_EQ(Quorvante::ThreadsFor(3, 1), 3u);  // a count given is a count kept
-  // The default: one per core, none beside the caller for a small picture.
+  using Quorvante::ThreadsFor;
+  EXPECT_EQ(ThreadsFor(1, 1u << 30, false), 1u);
+  EXPECT_EQ(ThreadsFor(3, 1, false), 3u);  // a count given is a count kept
+  EXPECT_EQ(ThreadsFor(3, 1u << 30, true), 3u);
+  // The default: one per core up to the cap, none beside the caller for a small picture or a
+  // progressive file.
   const std::uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
-  EXPECT_EQ(Quorvante::ThreadsFor(0, 1u << 30), cores);
-  EXPECT_EQ(Quorvante::ThreadsFor(0, 640 * 480), 1u);
-  EXPECT_EQ(Quorvante::ThreadsFor(0, 1), 1u);
+  EXPECT_EQ(ThreadsFor(0, 1u << 30, false), std::min(cores, Quorvante::kMaxDefaultThreads));
+  EXPECT_EQ(ThreadsFor(0, 1u << 30, true), 1u);
+  EXPECT_EQ(ThreadsFor(0, 640 * 480, false), 1u);
+  EXPECT_EQ(ThreadsFor(0, 1, false), 1u);
 }
 
 TEST(RowWorkers, MakesEveryRowOnceWithinTheWindow) {
