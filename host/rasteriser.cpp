@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Graphics/largepages.h"
 #include "host/blackandwhite.h"
 #include "host/exportoptions.h"
 #include "host/sectiongeometry.h"
@@ -160,7 +161,11 @@ int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int
   const ViewProblem problem = PlanView(rect, width, height, view);
   if (problem != ViewProblem::kDrawable) return Fail(NothingToDraw(problem));
   try {
-    image.SetSize(width, height);
+    // Every row is drawn by a band: the raster is not cleared first, and its memory is first
+    // touched by the bands, in large pages where the system offers them.
+    image.SetSizeUnfilled(width, height);
+    Quorvante::PreferLargePages(
+        image.Pixels(), std::size_t(width) * std::size_t(height) * sizeof(Quorvante::Pixel));
   } catch (const std::bad_alloc&) {
     return Fail(kOutOfMemory);
   } catch (const std::length_error&) {

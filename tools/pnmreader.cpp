@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tools/largepages.h"
+#include "Graphics/largepages.h"
 
 namespace rasqet {
 
@@ -107,7 +107,7 @@ RasterImage SizedRaster(std::uint32_t width, std::uint32_t height) {
   } catch (const std::length_error&) {
     throw PnmError("image too large");
   }
-  PreferLargePages(image.Pixels(), std::size_t{width} * height * sizeof(Pixel));
+  Quorvante::PreferLargePages(image.Pixels(), std::size_t{width} * height * sizeof(Pixel));
   return image;
 }
 

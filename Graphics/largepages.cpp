@@ -1,4 +1,4 @@
-#include "tools/largepages.h"
+#include "Graphics/largepages.h"
 
 #include <cstdint>
 
@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace rasqet {
+namespace Quorvante {
 
 #if defined(__linux__)
 void PreferLargePages(void* start, std::size_t bytes) {
@@ -21,4 +21,4 @@ void PreferLargePages(void* start, std::size_t bytes) {
 void PreferLargePages(void*, std::size_t) {}
 #endif
 
-}  // namespace rasqet
+}  // namespace Quorvante
