@@ -23,6 +23,7 @@ double MillisecondsSinceStart() {
 }  // namespace
 
 void Console::Line(const std::string& text) {
+  if (quiet_) return;
   EndStatus();
   if (showTimes_) std::fprintf(stdout, "%10.1f ", MillisecondsSinceStart());
   std::fputs(text.c_str(), stdout);
@@ -31,6 +32,14 @@ void Console::Line(const std::string& text) {
 }
 
 void Console::Block(const std::string& prefix, const std::string& text) {
+  if (prefix.rfind("error box", 0) == 0) ++errorBoxes_;
+  if (quiet_) {
+    // Message boxes only: they say why a command stopped.
+    if (prefix.rfind("error box", 0) != 0 && prefix.rfind("info box", 0) != 0) return;
+    EndStatus();
+    std::fprintf(stderr, "rasqet-host: %s\n", text.c_str());
+    return;
+  }
   std::string out = prefix;
   std::string indent(prefix.size(), ' ');
   for (char c : text) {
@@ -42,6 +51,11 @@ void Console::Block(const std::string& prefix, const std::string& text) {
 
 void Console::Warning(const std::string& text) {
   ++warnings_;
+  if (quiet_) {
+    EndStatus();
+    std::fprintf(stderr, "rasqet-host: warning: %s\n", text.c_str());
+    return;
+  }
   Line("warning: " + text);
 }
 
@@ -55,10 +69,15 @@ void Console::Status(const std::string& text) {
     std::fflush(stdout);
     return;
   }
+  if (quiet_ && text.rfind("Error", 0) == 0) {
+    std::fprintf(stderr, "rasqet-host: %s\n", text.c_str());
+    return;
+  }
   Line(text.empty() ? "status: (cleared)" : "status: " + text);
 }
 
 void Console::Ask(const std::string& question) {
+  if (quiet_) return;
   EndStatus();
   std::fputs(question.c_str(), stdout);
   std::fputc(' ', stdout);
@@ -66,7 +85,7 @@ void Console::Ask(const std::string& question) {
 }
 
 void Console::Answer(const std::string& answer) {
-  if (terminal_) return;  // the person's own typing is already on the screen
+  if (terminal_ || quiet_) return;  // the person's own typing is already on the screen
   std::fputs(answer.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

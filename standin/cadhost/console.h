@@ -27,8 +27,12 @@ class Console {
 
   // Starts each line with the milliseconds since the host started, for timing a session.
   void ShowTimes() { showTimes_ = true; }
+  // For a one-command export: no transcript, only the status line on a terminal (progress),
+  // and message boxes and warnings on standard error.
+  void BeQuiet() { quiet_ = true; }
 
   int warnings() const { return warnings_; }
+  int errorBoxes() const { return errorBoxes_; }
   bool terminal() const { return terminal_; }
 
  private:
@@ -36,9 +40,11 @@ class Console {
 
   bool terminal_;
   bool showTimes_ = false;
+  bool quiet_ = false;
   bool statusShown_ = false;  // a status line waits on the terminal without a newline
   std::string status_;
   int warnings_ = 0;
+  int errorBoxes_ = 0;
 };
 
 }  // namespace rasqethost

@@ -58,14 +58,25 @@ const char* HostUsage() {
          "                        SetBMView's window edges on the rectangle's pixel edges (the\n"
          "                        default) or on its outer pixels' centres\n"
          "  --strict              exit with status 3 if any warning was given\n"
+         "A picture in one command, instead of a session (the registry is kept in memory\n"
+         "unless --registry names one):\n"
+         "  --export FILE         the whole drawing (or --section) into FILE.png, .jpg or .bmp\n"
+         "  --size WxH            its size (default: the clipboard's, 1024x768)\n"
+         "  --section X0,Y0,X1,Y1 a section, as WBSM writes it\n"
+         "  --quality N           JPEG quality 1 to 100 (default 75)\n"
+         "  --progressive         progressive JPEG\n"
+         "  --black-and-white     black on white\n"
+         "  --spare normal|blank|crop  what fills the picture beside the drawing\n"
+         "  --png-level 1|-1|9    fast, default or maximum PNG compression\n"
          "  --times               start each line with the milliseconds since the start\n"
          "  --help                this text\n"
-         "Exit status: 0 done, 1 could not start, 2 bad command line or script line,\n"
-         "3 warnings with --strict.\n";
+         "Exit status: 0 done, 1 could not start (or --export wrote no whole file), 2 bad\n"
+         "command line or script line, 3 warnings with --strict.\n";
 }
 
 bool ParseHostOptions(int argc, char** argv, HostOptions& options, bool& help, std::string& error) {
   help = false;
+  bool exportSettings = false;  // an option of --export's was given
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -126,9 +137,22 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& options, bool& help, s
       }
       options.farEdgeInclusive = text == "inclusive";
     } else {
-      error = "unknown option " + arg;
-      return false;
+      bool taken = false;
+      if (!ParseExportOption(argc, argv, i, options.exportCommand, taken, error)) return false;
+      if (!taken) {
+        error = "unknown option " + arg;
+        return false;
+      }
+      exportSettings = exportSettings || arg != "--export";
     }
+  }
+  if (exportSettings && options.exportCommand.path.empty()) {
+    error = "the picture's settings go with --export FILE";
+    return false;
+  }
+  if (!options.exportCommand.path.empty() && !options.scriptPath.empty()) {
+    error = "--export makes its own session: no --script with it";
+    return false;
   }
   return true;
 }
@@ -161,7 +185,10 @@ void ResolveDefaultPaths(HostOptions& options) {
     options.resourcesPath = beside.string();
 #endif
   }
-  if (options.registryPath.empty()) options.registryPath = Registry::DefaultPath();
+  // A one-command export starts from the module's defaults and keeps nothing.
+  if (options.registryPath.empty() && options.exportCommand.path.empty()) {
+    options.registryPath = Registry::DefaultPath();
+  }
 }
 
 }  // namespace rasqethost

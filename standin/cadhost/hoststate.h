@@ -13,6 +13,7 @@
 
 #include "console.h"
 #include "dialogtemplate.h"
+#include "exportcommand.h"
 #include "registry.h"
 #include "scriptinput.h"
 #include "standin/drawing/drawing.h"
@@ -39,6 +40,7 @@ struct HostOptions {
   long long bitmapPixelLimit = 0;
   int background = -1;            // -1: the drawing's own
   bool farEdgeInclusive = false;  // SetBMView puts the window's edges on pixel centres
+  ExportCommand exportCommand;    // --export and its settings: a picture in one command
 };
 
 struct ExportFormat {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "hostoptions.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   HostState host(IsTerminal(stdout));
   SetHost(&host);
   host.options = options;
+  if (!options.exportCommand.path.empty()) host.console.BeQuiet();
   if (options.times) host.console.ShowTimes();
   auto fail = [](const std::string& what) {
     std::fprintf(stderr, "rasqet-host: %s\n", what.c_str());
@@ -69,13 +71,34 @@ int main(int argc, char** argv) {
   host.clipboard.width = options.clipboardWidth;
   host.clipboard.height = options.clipboardHeight;
   if (!host.registry.Load(options.registryPath, error)) return fail(error);
-  if (!host.input.Open(options.scriptPath, error)) return fail(error);
+  const ExportCommand& command = options.exportCommand;
+  if (command.path.empty()) {
+    if (!host.input.Open(options.scriptPath, error)) return fail(error);
+  } else {
+    std::string script;
+    if (!ExportSession(command, script, error)) {
+      std::fprintf(stderr, "rasqet-host: %s\n", error.c_str());
+      return 2;
+    }
+    host.input.OpenText("--export", script);
+  }
   SetBitmapPixelLimit(options.bitmapPixelLimit);
 
   host.hostModule = HostModuleOffering(host.options);
   if (!StartModule(error)) return fail(error);
   RunSession();
   StopModule();
+
+  if (!command.path.empty()) {
+    // The module says why a write failed in an error box; the file is whole only without one.
+    std::error_code ignored;
+    if (host.console.errorBoxes() > 0 || host.console.warnings() > 0 ||
+        !std::filesystem::is_regular_file(command.path, ignored)) {
+      return fail(command.path + " was not written");
+    }
+    std::printf("wrote %s\n", command.path.c_str());
+    return 0;
+  }
 
   if (host.console.warnings() > 0) {
     host.console.Line(std::to_string(host.console.warnings()) + " warnings");

@@ -93,7 +93,8 @@ std::string Registry::DefaultPath() {
 bool Registry::Load(const std::string& path, std::string& error) {
   path_ = path;
   keys_.clear();
-  loaded_ = false;
+  loaded_ = path.empty();
+  if (loaded_) return true;
   // stat() follows links: a link is read and later written through to the file it names.
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
@@ -195,6 +196,7 @@ bool Registry::Save(std::string& error) const {
     error = "registry " + path_ + " was not read; nothing is written to it";
     return false;
   }
+  if (path_.empty()) return true;  // kept in memory only
   std::error_code ignored;
   std::filesystem::path file(path_);
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);

@@ -26,7 +26,8 @@ class Registry {
  public:
   // The file need not exist yet; false with a message for a path that is not a regular file
   // (a folder, a device, a pipe), a file that cannot be read, is larger than 1 MiB or is
-  // malformed. A symbolic link is followed. After a failed load nothing is ever saved.
+  // malformed. A symbolic link is followed. After a failed load nothing is ever saved. An
+  // empty path keeps the values in memory only.
   bool Load(const std::string& path, std::string& error);
   const RegistryValue* Find(const std::string& key, const std::string& name) const;
   // Stores the value and writes the file (a new file that replaces the old one whole); false

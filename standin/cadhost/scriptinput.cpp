@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #if defined(_WIN32)
 #include <io.h>
 #define isatty _isatty
@@ -55,8 +57,23 @@ bool ScriptInput::Next(std::string& line) {
   return true;
 }
 
+void ScriptInput::OpenText(const std::string& name, const std::string& text) {
+  name_ = name;
+  text_ = text;
+  textAt_ = 0;
+  fromText_ = true;
+}
+
 bool ScriptInput::ReadLine(std::string& line) {
   line.clear();
+  if (fromText_) {
+    if (textAt_ >= text_.size()) return false;
+    const std::size_t end = std::min(text_.find('\n', textAt_), text_.size());
+    line = text_.substr(textAt_, end - textAt_);
+    textAt_ = end + 1;
+    ++line_;
+    return true;
+  }
   if (file_ == nullptr) return false;
   int c;
   bool any = false;

@@ -14,6 +14,8 @@ class ScriptInput {
   // Reads from the file, or from standard input when the path is empty; false if the file
   // cannot be opened or is a folder.
   bool Open(const std::string& path, std::string& error);
+  // Reads the lines of a text the host made itself, named `name` in messages.
+  void OpenText(const std::string& name, const std::string& text);
   ~ScriptInput();
 
   // The next line without its line end, passing over comment lines wherever they stand (in
@@ -30,6 +32,9 @@ class ScriptInput {
   bool ReadLine(std::string& line);
 
   std::FILE* file_ = nullptr;
+  std::string text_;  // OpenText's lines, read from textAt_ on
+  std::size_t textAt_ = 0;
+  bool fromText_ = false;
   bool owned_ = false;
   bool interactive_ = false;
   std::string name_;

@@ -1,0 +1,95 @@
+// rasqet-host --export: a picture of a drawing in one command, made by the module's own
+// commands, so it is the picture a session makes; exit status 0 only when the file is whole.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/commandrunner.h"
+#include "support/hostsession.h"
+#include "support/testfiles.h"
+
+namespace {
+
+using rasqet::test::CommandResult;
+using rasqet::test::ReadFileBytes;
+using rasqet::test::RunCommand;
+using rasqet::test::RunHost;
+using rasqet::test::ShellQuote;
+using rasqet::test::TestDir;
+
+const std::string kPlan = std::string(STANDIN_TEST_DATA) + "/plan.dxf";
+
+CommandResult Export(const std::string& dir, const std::string& arguments) {
+  return RunCommand("cd " + ShellQuote(dir) + " && " + ShellQuote(RASQET_HOST) + " --module " +
+                    ShellQuote(RASQET_MODULE) + " " + arguments + " 2>&1 </dev/null");
+}
+
+// The same pictures from one command and from a session with the same settings.
+TEST(ExportCommand, MakesThePictureASessionMakes) {
+  const std::string dir = TestDir();
+  const struct {
+    const char* arguments;
+    const char* session;
+    const char* oneCommand;
+    const char* fromSession;
+  } kCases[] = {
+      {"--size 800x600 --png-level 1",
+       "JPEGOPT\nclick 1010\nset 1000 800\nset 1001 600\n"
+       "click 1006\nok\nexport \"PNG File\" session.png\n",
+       "command.png", "session.png"},
+      {"--size 640x480 --quality 90 --progressive",
+       "JPEGOPT\nclick 1010\nset 1000 640\n"
+       "set 1001 480\nset 1002 90\nclick 1004\nok\nexport \"JPEG File\" session.jpg\n",
+       "command.jpg", "session.jpg"},
+      {"--section 2,1,14,9 --spare blank --black-and-white",
+       "JPEGOPT\nclick 1012\n"
+       "click 2015\nok\nWBSM\nsession.bmp\n2,1\n14,9\n",
+       "command.bmp", "session.bmp"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const CommandResult made =
+        Export(dir, "--drawing " + kPlan + " --export " + c.oneCommand + " " + c.arguments);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_EQ(made.output, std::string("wrote ") + c.oneCommand + "\n");
+    std::remove((dir + "/registry.reg").c_str());
+    const CommandResult session =
+        RunHost(dir, RASQET_MODULE, c.session, {"--strict", "--drawing", kPlan});
+    ASSERT_EQ(session.exitCode, 0) << session.output;
+    const auto bytes = ReadFileBytes(dir + "/" + c.oneCommand);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_TRUE(bytes == ReadFileBytes(dir + "/" + c.fromSession));
+  }
+}
+
+// A file that is not whole is status 1 with the module's message; a command line the host
+// cannot use is status 2. Nothing is written either way.
+TEST(ExportCommand, FailuresSayWhyAndWriteNothing) {
+  const std::string dir = TestDir();
+  const struct {
+    const char* arguments;
+    int status;
+    const char* says;
+  } kCases[] = {
+      {"--export nodir/x.png", 1, "Error saving PNG file!"},
+      {"--export nodir/x.jpg", 1, "Error: Cannot Open Input File"},
+      {"--export x.gif", 2, "the name must end in .png, .jpg or .bmp"},
+      {"--export x.png --size 0x600", 2, "--size takes WIDTHxHEIGHT"},
+      {"--export x.jpg --quality 101", 2, "--quality takes 1 to 100"},
+      {"--export x.png --section 1,2,3", 2, "--section takes x0,y0,x1,y1"},
+      {"--export x.png --spare wide", 2, "--spare takes normal, blank or crop"},
+      {"--size 800x600", 2, "the picture's settings go with --export FILE"},
+      {"--export x.png --script s.txt", 2, "no --script with it"},
+  };
+  for (const auto& c : kCases) {
+    const CommandResult t = Export(dir, c.arguments);
+    EXPECT_EQ(t.exitCode, c.status) << c.arguments << "\n" << t.output;
+    EXPECT_TRUE(t.Has(c.says)) << c.arguments << "\n" << t.output;
+  }
+  EXPECT_FALSE(std::ifstream(dir + "/x.png").good());
+  EXPECT_FALSE(std::ifstream(dir + "/x.jpg").good());
+}
+
+}  // namespace
