@@ -44,3 +44,27 @@ add_test(NAME rasqet_dll_imports
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/check_dll_imports.sh ${CMAKE_OBJDUMP}
           $<TARGET_FILE:rasqet> ${PROJECT_SOURCE_DIR}/host/cadhost.def)
 
+
+# Another plug-in that brought MinGW's shared libgcc_s_dw2-1.dll (and the libwinpthread-1.dll
+# it needs) into the host's process before rasqet.dll was loaded: a proxy module that loads
+# both from its own folder, then rasqet.dll (host/sharedlibgcc/).
+add_library(sharedlibgcc_proxy SHARED host/sharedlibgcc/proxymodule.cpp)
+set_target_properties(sharedlibgcc_proxy PROPERTIES PREFIX "" OUTPUT_NAME sharedlibgcc-proxy
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/sharedlibgcc)
+target_compile_definitions(sharedlibgcc_proxy PRIVATE RASQET_DLL="Z:$<TARGET_FILE:rasqet>")
+add_dependencies(sharedlibgcc_proxy rasqet)
+rasqet_warnings(sharedlibgcc_proxy)
+foreach(runtime libgcc_s_dw2-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+    OUTPUT_VARIABLE runtimePath OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${runtimePath}" OR NOT EXISTS "${runtimePath}")
+    message(FATAL_ERROR "${runtime} not found beside the compiler (${runtimePath})")
+  endif()
+  add_custom_command(TARGET sharedlibgcc_proxy POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${runtimePath} $<TARGET_FILE_DIR:sharedlibgcc_proxy>)
+endforeach()
+# Every failed save, thrown and caught inside the module, with and without that plug-in.
+add_test(NAME host_error_paths_shared_libgcc
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/sharedlibgcc/check_error_paths.sh
+          $<TARGET_FILE:cadhost> $<TARGET_FILE:rasqet> $<TARGET_FILE:sharedlibgcc_proxy>)
+set_tests_properties(host_error_paths_shared_libgcc PROPERTIES FIXTURES_REQUIRED wine)
