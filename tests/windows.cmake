@@ -68,3 +68,8 @@ add_test(NAME host_error_paths_shared_libgcc
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/sharedlibgcc/check_error_paths.sh
           $<TARGET_FILE:cadhost> $<TARGET_FILE:rasqet> $<TARGET_FILE:sharedlibgcc_proxy>)
 set_tests_properties(host_error_paths_shared_libgcc PROPERTIES FIXTURES_REQUIRED wine)
+
+# The module ships stripped, its debug information in the file its debug link names.
+add_test(NAME rasqet_dll_debuglink
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/check_dll_debuglink.sh ${CMAKE_OBJDUMP}
+          ${CMAKE_OBJCOPY} $<TARGET_FILE:rasqet>)
