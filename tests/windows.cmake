@@ -19,12 +19,15 @@ function(rasqet_wine_test target)
 endfunction()
 
 # Everything that runs under wine is one executable: in an emulated machine each program
-# start costs seconds. The thunk alone, with the test in the host's place; the options
-# dialog, built by Windows from the module's resource.
+# start costs seconds. The module's thunk alone, with the test in the host's place; the
+# options dialog, built by Windows from the module's resource; the host's thunk that checks
+# each call of a module's routine.
 add_executable(windows_tests
   host/hostcallthunk_test.cpp
   resources/dialogtabstops_test.cpp
+  standin/cadhost/callcheckthunk_test.cpp
   ${PROJECT_SOURCE_DIR}/host/hostcallthunk.cpp
+  ${PROJECT_SOURCE_DIR}/standin/cadhost/callcheckthunk.cpp
 )
 target_include_directories(windows_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(windows_tests PRIVATE RASQET_DLL="Z:$<TARGET_FILE:rasqet>")
@@ -73,3 +76,17 @@ set_tests_properties(host_error_paths_shared_libgcc PROPERTIES FIXTURES_REQUIRED
 add_test(NAME rasqet_dll_debuglink
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/check_dll_debuglink.sh ${CMAKE_OBJDUMP}
           ${CMAKE_OBJCOPY} $<TARGET_FILE:rasqet>)
+
+# A module whose routines break the stdcall convention on purpose, one of each kind the host
+# calls, against cadhost.exe's check of every call (standin/cadhost/routinecall.h).
+add_library(conventionmodule SHARED standin/cadhost/callingconvention/conventionmodule.cpp
+  standin/cadhost/callingconvention/conventionmodule.rc)
+set_target_properties(conventionmodule PROPERTIES PREFIX "")
+target_include_directories(conventionmodule PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(conventionmodule PRIVATE ${PROJECT_BINARY_DIR}/host/libcadhost.a)
+add_dependencies(conventionmodule cadhost_implib)
+rasqet_warnings(conventionmodule)
+add_test(NAME standin_cadhost_calling_convention
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/standin/cadhost/callingconvention/check_calling_convention.sh
+          $<TARGET_FILE:cadhost> $<TARGET_FILE:conventionmodule>)
+set_tests_properties(standin_cadhost_calling_convention PROPERTIES FIXTURES_REQUIRED wine)
