@@ -11,7 +11,7 @@ fail() { echo "$*" >&2; status=1; }
 
 sections=$("$objdump" -h "$dll")
 debug=$(awk '$2 ~ /^\.debug/ { print $2 }' <<< "$sections")
-[[ -z $debug ]] || fail "debug sections in $(basename "$dll"): $(echo $debug)"
+[[ -z $debug ]] || fail "debug sections in $(basename "$dll"): ${debug//$'\n'/ }"
 symbols=$("$objdump" -t "$dll" | grep -c '^\[' || true)
 [[ $symbols -eq 0 ]] || fail "$(basename "$dll") has a symbol table of $symbols entries"
 
