@@ -37,18 +37,22 @@
 
 struct EntityRec;
 
-// Routines the host calls. Command handlers, the start-up routine and the export routines
-// take nothing and return nothing.
+// Routines the host calls. Each is stdcall (WINAPI), as the host's own operations are: the
+// routine takes its arguments off the stack itself (ret N, N bytes of 32-bit words). The
+// stand-in cadhost.exe checks every call (standin/cadhost/routinecall.h).
+// Command handlers, the start-up routine and the export routines take nothing and return
+// nothing (stdcall: ret).
 typedef void(WINAPI* XPCommandProc)(void);
-// Event hook: the host's event code.
+// Event hook: the host's event code (stdcall: ret 4).
 typedef void(WINAPI* XPEventHook)(int eventCode);
 // Step handler of a prompt: nonzero first argument when the user cancelled; the other two are
-// the host's and unused.
+// the host's and unused (stdcall: ret 12).
 typedef void(WINAPI* ReqDataStep)(int cancelled, int hostValue1, int hostValue2);
-// DLScan callback: called once per entity, the entity second of four; returns 0.
+// DLScan callback: called once per entity, the entity second of four; returns 0 (stdcall:
+// ret 16).
 typedef int(WINAPI* DLScanCallback)(void* hostValue0, const EntityRec* entity, void* hostValue2,
                                     void* hostValue3);
-// Dialog set-up routine and check-box change routine: no arguments, returns 0.
+// Dialog set-up routine and check-box change routine: no arguments, returns 0 (stdcall: ret).
 typedef int(WINAPI* DialogRoutine)(void);
 // The host's dialog while it is defined (DefDlg to RelDlg).
 typedef void* XPDialog;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Windows build at work under wine: rasqet.dll's import table, the host-call thunk and the
-# dialog's tab order, the module's whole job in cadhost.exe against the Linux host, a sheet's
-# frame exported whole with both far-edge conventions, and rasqet-encode's bytes against the
-# native build's. Needs a kernel that runs 32-bit programs:
+# The Windows build at work under wine: rasqet.dll's import table and debug link, the host-call
+# thunk, the dialog's tab order, every failed save with MinGW's shared libgcc loaded, and
+# cadhost.exe's check that a module's routines are stdcall (build/win32's tests), the module's
+# whole job in cadhost.exe against the Linux host under --strict, a sheet's frame exported whole
+# with both far-edge conventions, and rasqet-encode's bytes against the native build's.
+# Needs a kernel that runs 32-bit programs:
 # scripts/test.sh runs it in run-in-vm.sh's virtual machine where this one does not.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

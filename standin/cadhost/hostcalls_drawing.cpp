@@ -6,6 +6,7 @@
 
 #include "hoststate.h"
 #include "optionalentries.h"
+#include "routinecall.h"
 #include "standin/drawing/entityrenderer.h"
 
 using rasqethost::Host;
@@ -36,7 +37,10 @@ int WINAPI DLScan(int, DLScanCallback callback, int, int, int) {
   int scanned = 0;
   for (const EntityRec& record : host.records) {
     ++scanned;
-    if (callback(nullptr, &record, nullptr, nullptr) != 0) break;
+    if (rasqethost::CallRoutine("the DLScan callback", callback, nullptr, &record, nullptr,
+                                nullptr) != 0) {
+      break;
+    }
   }
   return scanned;
 }

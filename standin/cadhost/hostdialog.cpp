@@ -5,6 +5,7 @@
 
 #include "hostplatform.h"
 #include "hoststate.h"
+#include "routinecall.h"
 
 namespace rasqethost {
 namespace {
@@ -181,7 +182,7 @@ int HostDialog::Run() {
     }
     controls_.push_back(c);
   }
-  if (setup_ != nullptr) setup_();
+  if (setup_ != nullptr) CallRoutine("the set-up routine of dialog " + template_.name, setup_);
   PushChecks();
   host.console.Line("dialog \"" + template_.caption + "\" (" + template_.name + "):");
   for (const std::string& line : Render()) {
@@ -281,7 +282,9 @@ void HostDialog::Click(Control& c, int& result) {
         } else {
           *c.binding->field |= c.binding->lengthOrMask;
         }
-        if (c.binding->change != nullptr) c.binding->change();
+        if (c.binding->change != nullptr) {
+          CallRoutine("the change routine of control " + std::to_string(t.id), c.binding->change);
+        }
       }
       break;
     case ControlKind::kRadioButton:

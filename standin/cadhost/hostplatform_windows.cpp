@@ -5,9 +5,11 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
 
 #include "hostplatform.h"
 #include "hoststate.h"
+#include "routinecall.h"
 
 namespace rasqethost {
 namespace {
@@ -87,6 +89,13 @@ std::string FullPath(const std::string& name) {
   if (cwd.empty()) return name;
   if (cwd.back() != '\\') cwd += '\\';
   return cwd + name;
+}
+
+void ReportUnbalancedCall(const std::string& what, void (*routine)(), int expected, int popped) {
+  static std::set<void (*)()> reported;
+  if (!reported.insert(routine).second) return;
+  Host().console.Warning(what + " is not stdcall: it took " + std::to_string(popped) +
+                         " bytes of arguments off the stack, not " + std::to_string(expected));
 }
 
 bool IsTerminal(std::FILE* stream) {

@@ -9,6 +9,7 @@
 #include "hostdialog.h"
 #include "hostplatform.h"
 #include "hoststate.h"
+#include "routinecall.h"
 
 namespace rasqethost {
 namespace {
@@ -110,8 +111,8 @@ void AnswerPrompt() {
     cancelled = true;
     break;
   }
-  CallModule("the step handler of \"" + prompt + "\"",
-             [&] { block->step(cancelled ? 1 : 0, 0, 0); });
+  const std::string what = "the step handler of \"" + prompt + "\"";
+  CallModule(what, [&] { CallRoutine(what, block->step, cancelled ? 1 : 0, 0, 0); });
 }
 
 // Runs a command, export routine, event or start-up routine with its prompts, then checks
@@ -179,7 +180,8 @@ void SendEvent(int code) {
     return;
   }
   XPEventHook hook = host.registration->eventHook;
-  RunActivity("event " + std::to_string(code), false, [&] { hook(code); });
+  RunActivity("event " + std::to_string(code), false,
+              [&] { CallRoutine("the event hook", hook, code); });
 }
 
 void RunCommand(size_t index) {
@@ -191,7 +193,7 @@ void RunCommand(size_t index) {
     return;
   }
   XPCommandProc handler = host.registration->handlers[index + 1];
-  RunActivity(name, true, [&] { handler(); });
+  RunActivity(name, true, [&] { CallRoutine("the handler of " + name, handler); });
 }
 
 void RunExport(const std::string& description, const std::string& path) {
@@ -200,7 +202,8 @@ void RunExport(const std::string& description, const std::string& path) {
     if (!EqualIgnoringCase(format.description, description)) continue;
     host.exportFileName = path;
     XPCommandProc routine = format.routine;
-    RunActivity("export \"" + format.description + "\"", false, [&] { routine(); });
+    const std::string what = "export \"" + format.description + "\"";
+    RunActivity(what, false, [&] { CallRoutine("the routine of " + what, routine); });
     host.console.Line("end of export \"" + format.description + "\"");
     return;
   }
@@ -248,7 +251,7 @@ bool StartModule(std::string& error) {
   }
   if (host.registration->handlers != nullptr && host.registration->handlers[0] != nullptr) {
     XPCommandProc startup = host.registration->handlers[0];
-    RunActivity("start-up routine", false, [&] { startup(); });
+    RunActivity("start-up routine", false, [&] { CallRoutine("the start-up routine", startup); });
   }
   SendEvent(kMenuEvent);
   return true;

@@ -20,7 +20,7 @@ string(APPEND exports "_GetSysVAdr@4 = HostGetSysVAdr@4\n_GetPalAdr@0 = HostGetP
 set(cadhostExports ${CMAKE_CURRENT_BINARY_DIR}/cadhost-exports.def)
 file(CONFIGURE OUTPUT ${cadhostExports} CONTENT "${exports}")
 
-add_executable(cadhost ${rasqet_host_sources} hostplatform_windows.cpp)
+add_executable(cadhost ${rasqet_host_sources} hostplatform_windows.cpp callcheckthunk.cpp)
 target_compile_definitions(cadhost PRIVATE RASQET_HOST_DEFINES_OPERATIONS
   RASQET_RESOURCE_SCRIPT="${PROJECT_SOURCE_DIR}/resources/rasqet.rc"
   RASQET_MODULE_BUILD_PATH="$<TARGET_FILE:rasqet>")
