@@ -20,11 +20,21 @@ string(APPEND exports "_GetSysVAdr@4 = HostGetSysVAdr@4\n_GetPalAdr@0 = HostGetP
 set(cadhostExports ${CMAKE_CURRENT_BINARY_DIR}/cadhost-exports.def)
 file(CONFIGURE OUTPUT ${cadhostExports} CONTENT "${exports}")
 
-add_executable(cadhost ${rasqet_host_sources} hostplatform_windows.cpp callcheckthunk.cpp)
-target_compile_definitions(cadhost PRIVATE RASQET_HOST_DEFINES_OPERATIONS
+# The host's code once, linked twice: cadhost.exe, a 32-bit process of 2 GB as most hosts are,
+# and cadhost-laa.exe, large-address-aware (4 GB under a 64-bit system), as some hosts are.
+add_library(cadhost_objects OBJECT ${rasqet_host_sources} hostplatform_windows.cpp
+  callcheckthunk.cpp)
+target_compile_definitions(cadhost_objects PRIVATE RASQET_HOST_DEFINES_OPERATIONS
   RASQET_RESOURCE_SCRIPT="${PROJECT_SOURCE_DIR}/resources/rasqet.rc"
   RASQET_MODULE_BUILD_PATH="$<TARGET_FILE:rasqet>")
-target_link_libraries(cadhost PRIVATE rasqet_cadhost_parts rasqet_dxf rasqet_drawing gdi32 user32)
-target_link_options(cadhost PRIVATE ${cadhostExports})
-set_property(TARGET cadhost APPEND PROPERTY LINK_DEPENDS ${cadhostExports})
-rasqet_warnings(cadhost)
+target_link_libraries(cadhost_objects PRIVATE rasqet_cadhost_parts rasqet_dxf rasqet_drawing)
+rasqet_warnings(cadhost_objects)
+
+foreach(host cadhost cadhost-laa)
+  add_executable(${host} $<TARGET_OBJECTS:cadhost_objects>)
+  target_link_libraries(${host} PRIVATE rasqet_cadhost_parts rasqet_dxf rasqet_drawing gdi32
+    user32)
+  target_link_options(${host} PRIVATE ${cadhostExports})
+  set_property(TARGET ${host} APPEND PROPERTY LINK_DEPENDS ${cadhostExports})
+endforeach()
+target_link_options(cadhost-laa PRIVATE -Wl,--large-address-aware)
