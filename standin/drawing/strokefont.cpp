@@ -16,6 +16,21 @@ namespace {
 constexpr int kOrigin = 'R';
 constexpr double kBaseLine = 9;
 
+// Hershey's glyphs stand wide apart for CAD text: a string in Roman Simplex is about 9% wider
+// than in the fonts ezdxf and LibreCAD measure, most of it in the side bearings and the blank
+// (16 units, three quarters of a capital). Each advance is cut to this share, its glyph kept
+// in the middle of it, and the blank gets its own width.
+constexpr double kAdvanceShare = 0.93;
+constexpr double kBlankAdvance = 12;
+
+void Tighten(Glyph& glyph) {
+  double shift = glyph.advance * (1 - kAdvanceShare) / 2;
+  glyph.advance *= kAdvanceShare;
+  for (std::vector<Point>& stroke : glyph.strokes) {
+    for (Point& p : stroke) p.x -= shift;
+  }
+}
+
 StrokeFont MakeBuiltin() {
   StrokeFont font;
   const std::vector<Glyph> roman = StrokeFont::ReadJhf(kRomanSimplexJhf);
@@ -32,14 +47,22 @@ StrokeFont MakeBuiltin() {
     font.Add(U'\u03B1' + code, greek['a' - ' ' + k]);
   }
   AddComposedGlyphs(font);
-  font.Add(U'\u00A0', roman[0]);  // the no-break space
+  for (char32_t c : {U' ', U'\u00A0'}) {
+    Glyph blank;
+    blank.advance = kBlankAdvance / kAdvanceShare;  // Tighten cuts it below
+    font.Add(c, blank);
+  }
   return font;
 }
 
 }  // namespace
 
 const StrokeFont& StrokeFont::Builtin() {
-  static const StrokeFont font = MakeBuiltin();
+  static const StrokeFont font = [] {
+    StrokeFont made = MakeBuiltin();
+    for (auto& entry : made.glyphs_) Tighten(entry.second);
+    return made;
+  }();
   return font;
 }
 

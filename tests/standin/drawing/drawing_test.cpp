@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "standin/drawing/palette.h"
 #include "standin/drawing/textstrokes.h"
 #include "standin/drawing/viewmapping.h"
+#include "support/commandrunner.h"
 
 namespace {
 
@@ -330,6 +332,69 @@ TEST(TextStrokes, MarkedRunsGetTheirLines) {
     EXPECT_LT(line[0].first, ink[1].x0) << c.content;
     EXPECT_GT(line[1].first, ink[2].x1) << c.content;
     EXPECT_LT(line[1].first, ink[3].x0) << c.content;
+  }
+}
+
+// Text takes the width that an independent reader gives it. ezdxf measures the text set in
+// the font it puts in place of AutoCAD's (ezdxf_text_widths.py says how); the host's width is
+// measured alike, from the insertion point to the rightmost stroke.
+TEST(TextStrokes, WidthsAgreeWithEzdxf) {
+  const char* const kContents[] = {
+      // ASCII
+      "Left",
+      "Middle Center",
+      "Bottom Right",
+      "Hello World",
+      "Living room",
+      "Wall 24 cm",
+      "Floor plan 1:100",
+      "Detail B",
+      "DN 100",
+      "Fit Ag",
+      // figures
+      "0123456789",
+      "3.14159",
+      "2500",
+      "M10x1.5",
+      "Scale 1:50",
+      // Latin-1
+      "Gr\u00f6\u00dfe",
+      "Stra\u00dfe",
+      "M\u00fcller G\u00e4rten",
+      "Caf\u00e9",
+      "d\u00e9j\u00e0 vu",
+      "\u00c9l\u00e9vation fa\u00e7ade",
+      "S\u00e3o Paulo",
+      "\u00c6r\u00f8",
+      "\u00d1and\u00fa",
+      "\u00c4 \u00d6 \u00dc \u00e4 \u00f6 \u00fc \u00df",
+      // Greek
+      "\u03b1\u03b2\u03b3\u03b4\u03b5",
+      "\u0394 \u03a3 \u03a9",
+      "\u03bb = 0.035",
+      "\u03bcm",
+      "\u0394t = 5 s",
+      // the % signs
+      "50%%d",
+      "45.5%%d",
+      "%%p0.05",
+      "%%c20 H7",
+      "%%c 12",
+      "%%uUnderlined%%u text",
+  };
+  std::string input;
+  for (const char* content : kContents) input += std::string(content) + "\n";
+  const std::string script = std::string(STANDIN_TEST_SOURCE) + "/ezdxf_text_widths.py";
+  const std::string command = "printf '%s' " + rasqet::test::ShellQuote(input) +
+                              " | /usr/bin/python3 " + rasqet::test::ShellQuote(script);
+  const rasqet::test::CommandResult run = rasqet::test::RunCommand(command);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::istringstream theirs(run.output);
+  for (const char* content : kContents) {
+    double width = 0;
+    ASSERT_TRUE(theirs >> width) << run.output;
+    double ours = Lay(DecodeText(content), 1).ink.x1;
+    EXPECT_NEAR(ours / width, 1, 0.05) << content << ": " << ours << " where ezdxf has " << width;
   }
 }
 
