@@ -29,7 +29,7 @@ Ink InkOf(const Glyph& glyph) {
 
 const Glyph& Get(const StrokeFont& font, char32_t c) {
   const Glyph* glyph = font.Find(c);
-  if (glyph == nullptr) throw std::logic_error("stroke font: a composed glyph's part is missing");
+  if (glyph == nullptr) throw std::logic_error("stroke font: a glyph to compose from is missing");
   return *glyph;
 }
 

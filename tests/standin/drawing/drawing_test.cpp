@@ -335,6 +335,28 @@ TEST(TextStrokes, MarkedRunsGetTheirLines) {
   }
 }
 
+TEST(TextStrokes, WrappedLinesKeepTheirMarks) {
+  // MTEXT wrapped in a narrow box: the underlined word and the overlined one land on lines of
+  // their own, each with its own line over its whole width and none under the plain word.
+  TextLayout layout;
+  layout.lines = DecodeMtext("\\Lunder\\l plain \\Oover\\o");
+  layout.height = 21;
+  layout.wrapWidth = 100;
+  std::vector<PointList> strokes;
+  AddTextStrokes(layout, strokes);
+  std::vector<std::pair<double, double>> lines;  // heights of the horizontal two-point strokes
+  for (const PointList& s : strokes) {
+    if (s.size() == 2 && s[0].y == s[1].y && s[1].x - s[0].x > 40)
+      lines.emplace_back(s[0].y, s[1].x - s[0].x);
+  }
+  const double pitch = 21 * 5.0 / 3;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NEAR(lines[0].first, -4, 1e-9);                  // under the first line
+  EXPECT_NEAR(lines[1].first, -2 * pitch + 24, 1e-9);     // over the third
+  EXPECT_NEAR(lines[0].second, Lay(U"under").ink.x1, 6);  // as wide as the word
+  EXPECT_NEAR(lines[1].second, Lay(U"over").ink.x1, 6);
+}
+
 // Text takes the width that an independent reader gives it. ezdxf measures the text set in
 // the font it puts in place of AutoCAD's (ezdxf_text_widths.py says how); the host's width is
 // measured alike, from the insertion point to the rightmost stroke.
