@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # install-deps.sh main|tests: the one script that changes the machine. Installs the Debian
 # packages a set needs, skipping those already present; runs as root on Debian 12.
-#   main   what the main job needs: a compiler, CMake, libpng, the stroke font, Pillow to list
+#   main   what the main job needs: a compiler, CMake, libpng, the stroke fonts, Pillow to list
 #          the pictures
 #   tests  the main set and what every test adds: GoogleTest, Google Benchmark, the
 #          independent decoders, mingw-w64, wine and the 32-bit libraries, qemu and a kernel

@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     for (const auto& [kind, count] : read.skipped) {
       host.console.Line("drawing: skipped " + std::to_string(count) + " " + kind + " entities");
     }
+    if (read.unknownCharacters > 0) {
+      host.console.Line("text: " + std::to_string(read.unknownCharacters) +
+                        " characters no font has, drawn as ?");
+    }
   }
   if (options.background >= 0) drawing.background = options.background;
   host.SetDrawing(std::move(drawing));

@@ -2,35 +2,90 @@
 
 #include <stdexcept>
 
+#include "composedglyphs.h"
+
 namespace rasqethost {
 
-extern const char* const kBuiltinStrokeFont;  // generated from the font file by the build
+// Generated from the font files by the build.
+extern const char* const kRomanSimplexJhf;
+extern const char* const kGreekSimplexJhf;
 
 namespace {
 
-constexpr unsigned kFirst = ' ', kLast = '~';
 // Hershey coordinates are letters counted from 'R', y downwards with the base line at 9.
 constexpr int kOrigin = 'R';
 constexpr double kBaseLine = 9;
 
-}  // namespace
+// Hershey's glyphs stand wide apart for CAD text: a string in Roman Simplex is about 9% wider
+// than in the fonts ezdxf and LibreCAD measure, most of it in the side bearings and the blank
+// (16 units, three quarters of a capital). Each advance is cut to this share, its glyph kept
+// in the middle of it, and the blank gets its own width.
+constexpr double kAdvanceShare = 0.93;
+constexpr double kBlankAdvance = 12;
 
-const StrokeFont& StrokeFont::Builtin() {
-  static const StrokeFont font = FromJhf(kBuiltinStrokeFont);
+void Tighten(Glyph& glyph) {
+  double shift = glyph.advance * (1 - kAdvanceShare) / 2;
+  glyph.advance *= kAdvanceShare;
+  for (std::vector<Point>& stroke : glyph.strokes) {
+    for (Point& p : stroke) p.x -= shift;
+  }
+}
+
+StrokeFont MakeBuiltin() {
+  StrokeFont font;
+  const std::vector<Glyph> roman = StrokeFont::ReadJhf(kRomanSimplexJhf);
+  const std::vector<Glyph> greek = StrokeFont::ReadJhf(kGreekSimplexJhf);
+  if (roman.size() < 96 || greek.size() < 96)
+    throw std::runtime_error("stroke font: too few glyphs");
+  for (char32_t c = ' '; c <= '~'; ++c) font.Add(c, roman[c - ' ']);
+  font.Add(U'\u00B0', roman[95]);  // the glyph after '~' is a degree sign
+  // Greek Simplex has the 24 letters of the alphabet in the places of A to X and a to x.
+  // Unicode leaves U+03A2 free after rho; in lower case it holds the final sigma.
+  for (char32_t k = 0; k < 24; ++k) {
+    char32_t code = k < 17 ? k : k + 1;
+    font.Add(U'\u0391' + code, greek['A' - ' ' + k]);
+    font.Add(U'\u03B1' + code, greek['a' - ' ' + k]);
+  }
+  AddComposedGlyphs(font);
+  for (char32_t c : {U' ', U'\u00A0'}) {
+    Glyph blank;
+    blank.advance = kBlankAdvance / kAdvanceShare;  // Tighten cuts it below
+    font.Add(c, blank);
+  }
   return font;
 }
 
-const Glyph& StrokeFont::For(unsigned codePoint) const {
-  if (codePoint < kFirst || codePoint > kLast || codePoint - kFirst >= glyphs_.size()) {
-    codePoint = '?';
-  }
-  return glyphs_[codePoint - kFirst];
+}  // namespace
+
+const StrokeFont& StrokeFont::Builtin() {
+  static const StrokeFont font = [] {
+    StrokeFont made = MakeBuiltin();
+    for (auto& entry : made.glyphs_) Tighten(entry.second);
+    return made;
+  }();
+  return font;
 }
 
-StrokeFont StrokeFont::FromJhf(const std::string& text) {
-  StrokeFont font;
+const Glyph* StrokeFont::Find(char32_t c) const {
+  auto found = glyphs_.find(c);
+  return found == glyphs_.end() ? nullptr : &found->second;
+}
+
+const Glyph& StrokeFont::For(char32_t c) const {
+  const Glyph* glyph = Find(c);
+  if (glyph == nullptr) glyph = Find(U'?');
+  if (glyph == nullptr) throw std::logic_error("stroke font without a question mark");
+  return *glyph;
+}
+
+void StrokeFont::Add(char32_t c, Glyph glyph) {
+  glyphs_[c] = std::move(glyph);
+}
+
+std::vector<Glyph> StrokeFont::ReadJhf(const std::string& text) {
+  std::vector<Glyph> glyphs;
   size_t at = 0;
-  while (at < text.size() && font.glyphs_.size() <= kLast - kFirst) {
+  while (at < text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(at, end - at);
@@ -55,10 +110,9 @@ StrokeFont StrokeFont::FromJhf(const std::string& text) {
       stroke.push_back({x - kOrigin - left, kBaseLine - (y - kOrigin)});
     }
     if (stroke.size() > 1) glyph.strokes.push_back(stroke);
-    font.glyphs_.push_back(glyph);
+    glyphs.push_back(glyph);
   }
-  if (font.glyphs_.size() <= '?' - kFirst) throw std::runtime_error("stroke font: too few glyphs");
-  return font;
+  return glyphs;
 }
 
 }  // namespace rasqethost

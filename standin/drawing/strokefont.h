@@ -1,10 +1,13 @@
-// A stroke (vector) font for text: Hershey's Roman Simplex from Debian's hershey-fonts-data,
-// built into the host. Glyphs are in font units, x from the glyph's left edge, y upwards
+// A stroke (vector) font for text, built into the host from Debian's hershey-fonts-data:
+// Hershey's Roman Simplex for ASCII and the degree sign, his Greek Simplex for the Greek
+// letters, and the Latin-1 letters and signs composed from those glyphs and accent strokes
+// (composedglyphs.cpp). Glyphs are in font units, x from the glyph's left edge, y upwards
 // from the base line; capitals are kCapHeight tall.
 #ifndef RASQET_STANDIN_HOST_STROKEFONT_H
 #define RASQET_STANDIN_HOST_STROKEFONT_H
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pointlist.h"
@@ -19,20 +22,26 @@ struct Glyph {
 class StrokeFont {
  public:
   static constexpr double kCapHeight = 21;
+  // Lower-case letters without ascenders are this tall.
+  static constexpr double kXHeight = 14;
   // How far descenders reach below the base line.
   static constexpr double kDescent = 7;
 
-  // The built-in font, read once.
+  // The built-in font, made once.
   static const StrokeFont& Builtin();
 
-  // Printable ASCII has its own glyph; anything else is drawn as '?'.
-  const Glyph& For(unsigned codePoint) const;
+  // The character's glyph, or nullptr when the font has none.
+  const Glyph* Find(char32_t c) const;
+  // The character's glyph; the question mark's when the font has none.
+  const Glyph& For(char32_t c) const;
 
-  // Reads the Hershey .jhf text: one glyph a line for the characters from the blank on.
-  static StrokeFont FromJhf(const std::string& text);
+  void Add(char32_t c, Glyph glyph);
+
+  // The glyphs of Hershey .jhf text in the order of its lines, one glyph a line.
+  static std::vector<Glyph> ReadJhf(const std::string& text);
 
  private:
-  std::vector<Glyph> glyphs_;  // from ' '
+  std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
 }  // namespace rasqethost

@@ -45,25 +45,48 @@ bool UnicodeEscape(const std::string& text, size_t& i, char32_t& value) {
   return true;
 }
 
-double Advance(const std::u32string& line) {
+// Where the lines along marked characters run, in font units above the base line: an
+// underline between the base line and the descenders' ends, an overline a little above the
+// capitals, a strike-through at the height of the minus sign.
+constexpr double kUnderlineHeight = -4;
+constexpr double kOverlineHeight = StrokeFont::kCapHeight + 3;
+constexpr double kStrikeThroughHeight = 9;
+
+// The sign a %% code's letter stands for (d, p, c), or 0.
+char32_t PercentSign(char code) {
+  switch (std::tolower(static_cast<unsigned char>(code))) {
+    case 'd':
+      return U'\u00B0';
+    case 'p':
+      return U'\u00B1';
+    case 'c':
+      return U'\u2300';
+    default:
+      return 0;
+  }
+}
+
+double Advance(const std::u32string& text) {
   const StrokeFont& font = StrokeFont::Builtin();
   double width = 0;
-  for (char32_t c : line) width += font.For(static_cast<unsigned>(c)).advance;
+  for (char32_t c : text) width += font.For(c).advance;
   return width;
 }
 
 // Breaks a line at blanks so that each piece stays within width font units.
-void Wrap(const std::u32string& line, double width, std::vector<std::u32string>& out) {
-  std::u32string current;
+void Wrap(const TextLine& line, double width, std::vector<TextLine>& out) {
+  TextLine current;
   size_t at = 0;
-  while (at <= line.size()) {
-    size_t blank = line.find(U' ', at);
-    if (blank == std::u32string::npos) blank = line.size();
-    std::u32string word = line.substr(at, blank - at);
-    std::u32string joined = current.empty() ? word : current + U' ' + word;
-    if (!current.empty() && Advance(joined) > width) {
+  while (at <= line.text.size()) {
+    size_t blank = line.text.find(U' ', at);
+    if (blank == std::u32string::npos) blank = line.text.size();
+    TextLine joined = current;
+    if (!current.text.empty()) joined.Add(U' ', line.marks[at - 1]);
+    for (size_t k = at; k < blank; ++k) joined.Add(line.text[k], line.marks[k]);
+    if (!current.text.empty() && Advance(joined.text) > width) {
       out.push_back(current);
-      current = word;
+      current = TextLine();
+      for (size_t k = at; k < blank; ++k) current.Add(line.text[k], line.marks[k]);
     } else {
       current = joined;
     }
@@ -74,8 +97,9 @@ void Wrap(const std::u32string& line, double width, std::vector<std::u32string>&
 
 }  // namespace
 
-std::u32string DecodeText(const std::string& text) {
-  std::u32string out;
+TextLine DecodeText(const std::string& text) {
+  TextLine out;
+  unsigned char mark = 0;
   for (size_t i = 0; i < text.size();) {
     char32_t value;
     if (text.compare(i, 2, "%%") == 0 && i + 2 < text.size()) {
@@ -85,38 +109,36 @@ std::u32string DecodeText(const std::string& text) {
              std::isdigit(static_cast<unsigned char>(text[i + 2 + digits])))
         ++digits;
       if (digits > 0) {
-        out += static_cast<char32_t>(std::stoi(text.substr(i + 2, digits)));
+        out.Add(static_cast<char32_t>(std::stoi(text.substr(i + 2, digits))), mark);
         i += 2 + digits;
         continue;
       }
       i += 3;
-      switch (code) {
-        case 'd':
-          out += U'\u00B0';
-          break;
-        case 'p':
-          out += U'\u00B1';
-          break;
-        case 'c':
-          out += U'\u2300';
-          break;
-        case 'u':
-        case 'o':
-          break;  // underline and overline switches
-        default:
-          out += static_cast<char32_t>(static_cast<unsigned char>(text[i - 1]));  // "%%%": %
+      if (char32_t sign = PercentSign(code)) {
+        out.Add(sign, mark);
+      } else if (code == 'u') {
+        mark ^= kUnderline;
+      } else if (code == 'o') {
+        mark ^= kOverline;
+      } else if (code == 'k') {
+        mark ^= kStrikeThrough;
+      } else {
+        out.Add(static_cast<unsigned char>(text[i - 1]), mark);  // "%%%": %
       }
     } else if (text[i] == '\\' && UnicodeEscape(text, i, value)) {
-      out += value;
+      out.Add(value, mark);
     } else {
-      out += NextCodePoint(text, i);
+      out.Add(NextCodePoint(text, i), mark);
     }
   }
   return out;
 }
 
-std::vector<std::u32string> DecodeMtext(const std::string& text) {
-  std::vector<std::u32string> lines(1);
+std::vector<TextLine> DecodeMtext(const std::string& text) {
+  std::vector<TextLine> lines(1);
+  unsigned char mark = 0;
+  std::vector<unsigned char> outside;  // the marks outside each open {} group
+  auto add = [&](char32_t c) { lines.back().Add(c, mark); };
   auto skipTo = [&](size_t& i, char end) {
     size_t found = text.find(end, i);
     i = found == std::string::npos ? text.size() : found + 1;
@@ -124,24 +146,35 @@ std::vector<std::u32string> DecodeMtext(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
     char c = text[i];
     char32_t value;
-    if (c == '{' || c == '}') {
+    if (c == '{') {
+      outside.push_back(mark);
       ++i;
+    } else if (c == '}') {
+      if (!outside.empty()) {
+        mark = outside.back();
+        outside.pop_back();
+      }
+      ++i;
+    } else if (c == '%' && text.compare(i, 2, "%%") == 0 && i + 2 < text.size() &&
+               PercentSign(text[i + 2]) != 0) {
+      add(PercentSign(text[i + 2]));
+      i += 3;
     } else if (c == '^' && i + 1 < text.size()) {
       // Caret escapes of control characters: ^J a line break, ^I a tab.
       char next = text[i + 1];
       if (next == 'J' || next == 'M') {
         lines.emplace_back();
       } else if (next == 'I') {
-        lines.back() += U' ';
+        add(U' ');
       } else {
-        lines.back() += U'^';
-        if (next != ' ') lines.back() += static_cast<char32_t>(static_cast<unsigned char>(next));
+        add(U'^');
+        if (next != ' ') add(static_cast<unsigned char>(next));
       }
       i += 2;
     } else if (c != '\\' || i + 1 >= text.size()) {
-      lines.back() += NextCodePoint(text, i);
+      add(NextCodePoint(text, i));
     } else if (UnicodeEscape(text, i, value)) {
-      lines.back() += value;
+      add(value);
     } else {
       char code = text[i + 1];
       i += 2;
@@ -152,12 +185,12 @@ std::vector<std::u32string> DecodeMtext(const std::string& text) {
           lines.emplace_back();
           break;
         case '~':
-          lines.back() += U' ';
+          add(U' ');
           break;
         case '\\':
         case '{':
         case '}':
-          lines.back() += static_cast<char32_t>(code);
+          add(static_cast<char32_t>(code));
           break;
         case 'S': {
           // A stacked fraction "a^b;", "a/b;" or "a#b;": drawn as a/b.
@@ -166,29 +199,40 @@ std::vector<std::u32string> DecodeMtext(const std::string& text) {
           for (size_t k = i; k < end;) {
             char s = text[k];
             if (s == '^' || s == '#') {
-              lines.back() += U'/';
+              add(U'/');
               ++k;
             } else {
-              lines.back() += NextCodePoint(text, k);
+              add(NextCodePoint(text, k));
             }
           }
           i = std::min(end + 1, text.size());
           break;
         }
         case 'L':
+          mark |= kUnderline;
+          break;
         case 'l':
+          mark &= static_cast<unsigned char>(~kUnderline);
+          break;
         case 'O':
+          mark |= kOverline;
+          break;
         case 'o':
+          mark &= static_cast<unsigned char>(~kOverline);
+          break;
         case 'K':
+          mark |= kStrikeThrough;
+          break;
         case 'k':
-          break;  // underline, overline and strike-through switches
+          mark &= static_cast<unsigned char>(~kStrikeThrough);
+          break;
         default:
           // Font, height, colour, width, tracking, slant, alignment and paragraph settings
           // run to a semicolon.
           if (std::string("AaCcFfHhQqTtWwp").find(code) != std::string::npos) {
             skipTo(i, ';');
           } else {
-            lines.back() += static_cast<char32_t>(static_cast<unsigned char>(code));
+            add(static_cast<unsigned char>(code));
           }
       }
     }
@@ -196,21 +240,21 @@ std::vector<std::u32string> DecodeMtext(const std::string& text) {
   return lines;
 }
 
-void AddTextStrokes(const TextLayout& layout, std::vector<PointList>& strokes) {
+size_t AddTextStrokes(const TextLayout& layout, std::vector<PointList>& strokes) {
   const StrokeFont& font = StrokeFont::Builtin();
   double scale = layout.height / StrokeFont::kCapHeight;
-  if (!(scale > 0) || !std::isfinite(scale)) return;
+  if (!(scale > 0) || !std::isfinite(scale)) return 0;
   double stretch = layout.widthFactor > 0 ? layout.widthFactor : 1;
 
-  std::vector<std::u32string> lines;
-  for (const std::u32string& line : layout.lines) {
+  std::vector<TextLine> lines;
+  for (const TextLine& line : layout.lines) {
     if (layout.wrapWidth > 0) {
       Wrap(line, layout.wrapWidth / (scale * stretch), lines);
     } else {
       lines.push_back(line);
     }
   }
-  if (lines.empty()) return;
+  if (lines.empty()) return 0;
 
   double pitch = layout.lineSpacing * layout.height;
   double block = layout.height + pitch * static_cast<double>(lines.size() - 1);
@@ -232,9 +276,10 @@ void AddTextStrokes(const TextLayout& layout, std::vector<PointList>& strokes) {
   double angle = layout.rotation * kPi / 180;
   double cs = std::cos(angle), sn = std::sin(angle);
 
+  size_t unknown = 0;
   for (size_t n = 0; n < lines.size(); ++n) {
-    const std::u32string& line = lines[n];
-    double width = Advance(line) * scale * stretch;
+    const TextLine& line = lines[n];
+    double width = Advance(line.text) * scale * stretch;
     double xScale = scale * stretch, yScale = scale;
     if (layout.fitWidth > 0 && width > 0) {
       xScale *= layout.fitWidth / width;
@@ -247,24 +292,48 @@ void AddTextStrokes(const TextLayout& layout, std::vector<PointList>& strokes) {
       if (layout.align == TextAlign::kRight) x0 = -width;
     }
     double base = firstBase - pitch * static_cast<double>(n);
+    // A point in font units along the line, x from the line's start, into the world.
+    auto place = [&](double fx, double fy) {
+      double x = x0 + fx * xScale + fy * yScale * slant;
+      double y = base + fy * yScale;
+      if (layout.backward) x = -x;
+      if (layout.upsideDown) y = -y;
+      return Point{layout.anchor.x + x * cs - y * sn, layout.anchor.y + x * sn + y * cs};
+    };
     double pen = 0;
-    for (char32_t c : line) {
-      const Glyph& glyph = font.For(static_cast<unsigned>(c));
-      for (const std::vector<Point>& stroke : glyph.strokes) {
+    for (char32_t c : line.text) {
+      const Glyph* glyph = font.Find(c);
+      if (glyph == nullptr) {
+        ++unknown;
+        glyph = &font.For(c);
+      }
+      for (const std::vector<Point>& stroke : glyph->strokes) {
         PointList out;
         out.reserve(stroke.size());
-        for (const Point& g : stroke) {
-          double x = x0 + (pen + g.x) * xScale + g.y * yScale * slant;
-          double y = base + g.y * yScale;
-          if (layout.backward) x = -x;
-          if (layout.upsideDown) y = -y;
-          out.push_back({layout.anchor.x + x * cs - y * sn, layout.anchor.y + x * sn + y * cs});
-        }
+        for (const Point& g : stroke) out.push_back(place(pen + g.x, g.y));
         strokes.push_back(std::move(out));
       }
-      pen += glyph.advance;
+      pen += glyph->advance;
+    }
+    // Each run of characters that carry a mark gets its line, from the run's first advance
+    // to its last.
+    for (unsigned char mark : {kUnderline, kOverline, kStrikeThrough}) {
+      double height = mark == kUnderline  ? kUnderlineHeight
+                      : mark == kOverline ? kOverlineHeight
+                                          : kStrikeThroughHeight;
+      double at = 0, start = 0;
+      bool open = false;
+      for (size_t k = 0; k <= line.text.size(); ++k) {
+        bool marked = k < line.text.size() && (line.marks[k] & mark) != 0;
+        if (marked && !open) start = at;
+        if (!marked && open && at > start)
+          strokes.push_back({place(start, height), place(at, height)});
+        open = marked;
+        if (k < line.text.size()) at += font.For(line.text[k]).advance;
+      }
     }
   }
+  return unknown;
 }
 
 }  // namespace rasqethost

@@ -175,14 +175,15 @@ bool ReadSpline(const DxfRecord& record, DxfErrors& errors, const RecordFields& 
   return true;
 }
 
-void AddStrokes(const TextLayout& layout, std::vector<Entity>& out) {
+void AddStrokes(const TextLayout& layout, std::vector<Entity>& out, size_t& unknownCharacters) {
   std::vector<PointList> strokes;
-  AddTextStrokes(layout, strokes);
+  unknownCharacters += AddTextStrokes(layout, strokes);
   for (PointList& stroke : strokes) out.push_back(Shape(kPolyline, std::move(stroke)));
 }
 
 // TEXT, and ATTRIB (the same with its vertical alignment in group 74).
-bool ReadText(const DxfRecord& record, const RecordFields& f, std::vector<Entity>& out) {
+bool ReadText(const DxfRecord& record, const RecordFields& f, std::vector<Entity>& out,
+              size_t& unknownCharacters) {
   int flags = 0, generation = 0, horizontal = 0, vertical = 0;
   bool attribute = record.kind == "ATTRIB";
   if (!f.Get(70, flags) || !f.Get(71, generation) || !f.Get(72, horizontal) ||
@@ -228,11 +229,12 @@ bool ReadText(const DxfRecord& record, const RecordFields& f, std::vector<Entity
     default:
       break;
   }
-  AddStrokes(layout, out);
+  AddStrokes(layout, out, unknownCharacters);
   return true;
 }
 
-bool ReadMtext(const DxfRecord& record, const RecordFields& f, std::vector<Entity>& out) {
+bool ReadMtext(const DxfRecord& record, const RecordFields& f, std::vector<Entity>& out,
+               size_t& unknownCharacters) {
   TextLayout layout;
   int attachment = 1;
   double spacing = 1;
@@ -257,7 +259,7 @@ bool ReadMtext(const DxfRecord& record, const RecordFields& f, std::vector<Entit
   static const TextBase kBases[] = {TextBase::kTop, TextBase::kMiddle, TextBase::kBottom};
   layout.align = kAligns[attachment % 3];
   layout.base = kBases[attachment / 3];
-  AddStrokes(layout, out);
+  AddStrokes(layout, out, unknownCharacters);
   return true;
 }
 
@@ -332,7 +334,8 @@ bool ObjectSystem(const DxfRecord& record, DxfErrors& errors, Transform& ocs) {
   return true;
 }
 
-bool ParseEntity(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>& out) {
+bool ParseEntity(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>& out,
+                 size_t& unknownCharacters) {
   RecordFields f(record, errors);
   const std::string& kind = record.kind;
   size_t first = out.size();
@@ -354,9 +357,9 @@ bool ParseEntity(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>
   } else if (kind == "SPLINE") {
     ok = ReadSpline(record, errors, f, out), planar = false;
   } else if (kind == "TEXT" || kind == "ATTRIB") {
-    ok = ReadText(record, f, out);
+    ok = ReadText(record, f, out, unknownCharacters);
   } else if (kind == "MTEXT") {
-    ok = ReadMtext(record, f, out), planar = false;
+    ok = ReadMtext(record, f, out, unknownCharacters), planar = false;
   } else if (kind == "HATCH") {
     ok = ReadHatch(record, errors, out);
   }

@@ -6,6 +6,7 @@
 #ifndef RASQET_STANDIN_HOST_DXFENTITIES_H
 #define RASQET_STANDIN_HOST_DXFENTITIES_H
 
+#include <cstddef>
 #include <vector>
 
 #include "dxfgroups.h"
@@ -18,7 +19,9 @@ namespace rasqethost {
 bool IsSingleRecordKind(const std::string& kind);
 
 // Appends the record's entities; false (with the reason in errors) for a malformed one.
-bool ParseEntity(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>& out);
+// unknownCharacters grows by the characters of text the font has no glyph for, drawn as '?'.
+bool ParseEntity(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>& out,
+                 size_t& unknownCharacters);
 
 // A POLYLINE with its VERTEX records: a 2D or 3D polyline (bulges as arcs), a polyface
 // mesh (its faces as closed polylines) or a polygon mesh (its rows and columns).

@@ -180,7 +180,7 @@ class Reader {
     if (block == nullptr && kind != "ATTRIB") ++result_.drawn[kind];
     pieces_.clear();
     if (IsSingleRecordKind(kind)) {
-      if (!ParseEntity(record, errors_, pieces_)) return false;
+      if (!ParseEntity(record, errors_, pieces_, result_.unknownCharacters)) return false;
     } else if (kind == "POLYLINE") {
       if (!ReadVertices(line) || !ParsePolyline(record, vertices_, errors_, pieces_)) {
         return false;
@@ -322,6 +322,7 @@ DxfResult ReadDxfStream(std::istream& in, const std::string& name, Drawing& draw
     result.error = reader.Error();
     result.skipped.clear();
     result.drawn.clear();
+    result.unknownCharacters = 0;
     return result;
   }
   if (in.bad()) {

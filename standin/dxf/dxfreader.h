@@ -7,6 +7,7 @@
 #ifndef RASQET_STANDIN_HOST_DXFREADER_H
 #define RASQET_STANDIN_HOST_DXFREADER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <map>
@@ -21,6 +22,9 @@ struct DxfResult {
   std::string error;                   // "FILE:LINE: what" when not ok
   std::map<std::string, int> skipped;  // entity names read past, with their counts
   std::map<std::string, int> drawn;    // entities of the ENTITIES section drawn, by name
+  // Characters of text the font has no glyph for, drawn as '?': counted where the text is
+  // read, once for a block's text however often the block is placed.
+  size_t unknownCharacters = 0;
 };
 
 struct DxfLimits {

@@ -190,6 +190,21 @@ TEST(HostSession, DrawsADxfDrawing) {
   EXPECT_GT(picture.Count(0xFF00FF), 10);   // the arc
 }
 
+TEST(HostSession, CountsTheCharactersNoFontHas) {
+  std::string dir = TestDir();
+  const char* const kLine = "text: 2 characters no font has, drawn as ?";
+  CommandResult t = RunHost(
+      dir, kProbe, "", {"--strict", "--drawing", STANDIN_TEST_DATA "/drawings/characters.dxf"});
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(t.Has(std::string(kLine) + "\n")) << t.output;
+  // Said before the drawing's line, with the other notes on reading it; and only when a
+  // character is missing.
+  EXPECT_LT(t.output.find(kLine), t.output.find("drawing: ")) << t.output;
+  t = RunHost(dir, kProbe, "", {"--strict", "--drawing", STANDIN_TEST_DATA "/drawings/text.dxf"});
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_FALSE(t.Has("text: ")) << t.output;
+}
+
 TEST(HostSession, BitmapLimitMakesCreationFail) {
   std::string dir = TestDir();
   CommandResult t =

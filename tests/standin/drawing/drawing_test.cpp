@@ -3,17 +3,61 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standin/drawing/palette.h"
 #include "standin/drawing/textstrokes.h"
 #include "standin/drawing/viewmapping.h"
+#include "support/commandrunner.h"
 
 namespace {
 
 using namespace rasqethost;
+
+// The strokes of one line of text at the origin, left-aligned on the base line; capitals 21
+// units tall (the font's own grid) unless told otherwise.
+struct Laid {
+  std::vector<std::vector<std::pair<double, double>>> strokes;
+  size_t unknown = 0;
+  Bounds ink;
+};
+
+Laid Lay(const TextLine& line, double height = 21) {
+  TextLayout layout;
+  layout.lines = {line};
+  layout.height = height;
+  std::vector<PointList> strokes;
+  Laid laid;
+  laid.unknown = AddTextStrokes(layout, strokes);
+  for (const PointList& stroke : strokes) {
+    laid.strokes.emplace_back();
+    for (const Point& p : stroke) {
+      laid.strokes.back().emplace_back(p.x, p.y);
+      laid.ink.Add(p);
+    }
+  }
+  return laid;
+}
+
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
 
 TEST(DrawingBounds, ArcsCountTheAxesTheyCross) {
   Entity arc = MakeArc(kArc, {0, 0}, 2, 45, 135);  // passes the top
@@ -90,9 +134,290 @@ TEST(TextStrokes, AlignmentsPlaceTheTextAroundItsPoint) {
 }
 
 TEST(TextStrokes, MtextFormattingIsDropped) {
-  EXPECT_EQ(DecodeMtext("{\\fArial|b1;Bold} x\\Py\\~z \\S1^2; \\\\ \\U+0041"),
-            (std::vector<std::u32string>{U"Bold x", U"y z 1/2 \\ A"}));
-  EXPECT_EQ(DecodeText("50%%d %%p1 %%%%%065 \xc3\xa9"), U"50\u00b0 \u00b11 %A \u00e9");
+  std::vector<TextLine> lines = DecodeMtext("{\\fArial|b1;Bold} x\\Py\\~z \\S1^2; \\\\ \\U+0041");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, U"Bold x");
+  EXPECT_EQ(lines[1].text, U"y z 1/2 \\ A");
+  EXPECT_EQ(DecodeText("50%%d %%p1 %%%%%065 \xc3\xa9").text, U"50\u00b0 \u00b11 %A \u00e9");
+}
+
+TEST(TextStrokes, CharactersOfRealDrawingsHaveGlyphs) {
+  // Latin-1's letters and the signs drawings use, the Greek alphabet, and the signs of %%d,
+  // %%p and %%c.
+  std::u32string characters =
+      U"\u00A1\u00A8\u00AD\u00AF\u00B0\u00B1\u00B2\u00B3\u00B4\u00B5\u00B7\u00B8\u00B9\u00BF\u2300";
+  for (char32_t c = 0xC0; c <= 0xFF; ++c) characters += c;
+  for (char32_t c = 0x391; c <= 0x3A9; ++c) {
+    if (c != 0x3A2) characters += c;
+  }
+  for (char32_t c = 0x3B1; c <= 0x3C9; ++c) characters += c;
+  const Laid question = Lay(U"?");
+  // Characters drawn alike on purpose: micro and mu, the diameter sign and O slashed, the
+  // final sigma and sigma (Greek Simplex has no final sigma), the soft hyphen and the hyphen.
+  const std::pair<char32_t, char32_t> kAlike[] = {
+      {U'\u00B5', U'\u03BC'}, {U'\u2300', U'\u00D8'}, {U'\u03C2', U'\u03C3'}, {U'\u00AD', U'-'}};
+  std::vector<std::pair<char32_t, Laid>> seen;
+  for (char32_t c : characters) {
+    SCOPED_TRACE(Utf8(c));
+    Laid laid = Lay(std::u32string(1, c));
+    EXPECT_EQ(laid.unknown, 0u);
+    EXPECT_FALSE(laid.strokes.empty());
+    EXPECT_NE(laid.strokes, question.strokes);
+    // No two characters share a glyph, except those meant to.
+    for (const auto& [other, otherLaid] : seen) {
+      bool alike = false;
+      for (const auto& pair : kAlike) {
+        alike |=
+            (pair.first == c && pair.second == other) || (pair.first == other && pair.second == c);
+      }
+      if (!alike) {
+        EXPECT_NE(laid.strokes, otherLaid.strokes) << "drawn as " << Utf8(other);
+      }
+    }
+    seen.emplace_back(c, std::move(laid));
+  }
+}
+
+TEST(TextStrokes, AccentsSitAboveAndCedillasBelow) {
+  struct Case {
+    char32_t accented;
+    char32_t base;
+    bool above;  // the accent above the letter, else (a cedilla) below it
+  };
+  const Case cases[] = {
+      {U'\u00C0', U'A', true},  {U'\u00C5', U'A', true},  {U'\u00C9', U'E', true},
+      {U'\u00CF', U'I', true},  {U'\u00D1', U'N', true},  {U'\u00D6', U'O', true},
+      {U'\u00DC', U'U', true},  {U'\u00DD', U'Y', true},  {U'\u00E4', U'a', true},
+      {U'\u00E9', U'e', true},  {U'\u00EE', U'i', true},  {U'\u00F1', U'n', true},
+      {U'\u00F5', U'o', true},  {U'\u00FC', U'u', true},  {U'\u00FF', U'y', true},
+      {U'\u00C7', U'C', false}, {U'\u00E7', U'c', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.accented));
+    Laid accented = Lay(std::u32string(1, c.accented)), plain = Lay(std::u32string(1, c.base));
+    if (c.above) {
+      // Clear of the letter's body: above the capitals' height, or above the small letters'.
+      double body = c.base < U'a' ? 21 : 14;
+      EXPECT_GT(accented.ink.y1, body + 2);
+      EXPECT_NEAR(accented.ink.y0, plain.ink.y0, 1e-9);
+    } else {
+      EXPECT_LT(accented.ink.y0, plain.ink.y0 - 2);
+      EXPECT_NEAR(accented.ink.y1, plain.ink.y1, 1e-9);
+    }
+    // The accent stands over the letter, not beside it.
+    double middle = (plain.ink.x0 + plain.ink.x1) / 2;
+    EXPECT_NEAR((accented.ink.x0 + accented.ink.x1) / 2, middle, 2);
+  }
+}
+
+TEST(TextStrokes, GreekCapitalsThatLookLatinAreTheLatinGlyphs) {
+  // Greek Simplex draws these as Roman Simplex does: a slip in the alphabet's order (the gap
+  // after rho) would give another letter.
+  const std::pair<char32_t, char> kPairs[] = {{U'\u0391', 'A'}, {U'\u0392', 'B'}, {U'\u0395', 'E'},
+                                              {U'\u0396', 'Z'}, {U'\u0397', 'H'}, {U'\u0399', 'I'},
+                                              {U'\u039A', 'K'}, {U'\u039C', 'M'}, {U'\u039D', 'N'},
+                                              {U'\u039F', 'O'}, {U'\u03A1', 'P'}, {U'\u03A4', 'T'}};
+  for (const auto& [greek, latin] : kPairs) {
+    EXPECT_EQ(Lay(std::u32string(1, greek)).strokes,
+              Lay(std::u32string(1, static_cast<char32_t>(latin))).strokes)
+        << Utf8(greek);
+  }
+}
+
+TEST(TextStrokes, CharactersNoFontHasAreQuestionMarksAndCounted) {
+  struct Case {
+    std::u32string text;
+    size_t unknown;
+  };
+  const Case cases[] = {
+      {U"\u4E2D", 1},               // a CJK ideograph
+      {U"a\u2603b\u20AC", 2},       // a snowman and the euro sign
+      {U"\u0131", 1},               // dotless i: only inside the font's own letters
+      {U"x\U0001F600\tx", 2},       // an emoji and a tab
+      {U"\u00C4\u03A9%\u00B0", 0},  // all known
+  };
+  for (const Case& c : cases) {
+    Laid laid = Lay(c.text);
+    EXPECT_EQ(laid.unknown, c.unknown) << Utf8(c.text[0]);
+  }
+  // Each unknown character takes the question mark's strokes and advance.
+  EXPECT_EQ(Lay(U"\u4E2D\u4E2D").strokes, Lay(U"??").strokes);
+}
+
+TEST(TextStrokes, PercentCodesAndMarksDecode) {
+  constexpr unsigned char U = kUnderline, O = kOverline, K = kStrikeThrough;
+  struct Case {
+    const char* content;
+    std::u32string text;
+    std::vector<unsigned char> marks;
+  };
+  const Case cases[] = {
+      {"%%d%%D", U"\u00B0\u00B0", {0, 0}},
+      {"%%p0.1", U"\u00B10.1", {0, 0, 0, 0}},
+      {"%%C20", U"\u230020", {0, 0, 0}},
+      {"5%%%", U"5%", {0, 0}},
+      {"%%176", U"\u00B0", {0}},
+      {"a%%ub%%Uc", U"abc", {0, U, 0}},
+      {"%%oa%%ub%%oc%%u", U"abc", {O, O | U, U}},
+      {"%%ka%%k", U"a", {K}},
+      {"%%u%%d%%c", U"\u00B0\u2300", {U, U}},
+      {"50%", U"50%", {0, 0, 0}},
+      {"%%", U"%%", {0, 0}},
+  };
+  for (const Case& c : cases) {
+    TextLine line = DecodeText(c.content);
+    EXPECT_EQ(line.text, c.text) << c.content;
+    EXPECT_EQ(line.marks, c.marks) << c.content;
+  }
+}
+
+TEST(TextStrokes, MtextMarksEndWithTheirSwitchOrGroup) {
+  constexpr unsigned char U = kUnderline, O = kOverline, K = kStrikeThrough;
+  struct Case {
+    const char* content;
+    std::vector<std::u32string> texts;
+    std::vector<std::vector<unsigned char>> marks;
+  };
+  const Case cases[] = {
+      {"\\Lab\\lc", {U"abc"}, {{U, U, 0}}},
+      {"{\\Oa}b", {U"ab"}, {{O, 0}}},
+      {"\\Ka{\\kb}c\\k", {U"abc"}, {{K, 0, K}}},
+      {"\\La\\Pb", {U"a", U"b"}, {{U}, {U}}},
+      {"%%d %%p %%c", {U"\u00B0 \u00B1 \u2300"}, {{0, 0, 0, 0, 0}}},
+      {"%%u}", {U"%%u"}, {{0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TextLine> lines = DecodeMtext(c.content);
+    ASSERT_EQ(lines.size(), c.texts.size()) << c.content;
+    for (size_t n = 0; n < lines.size(); ++n) {
+      EXPECT_EQ(lines[n].text, c.texts[n]) << c.content;
+      EXPECT_EQ(lines[n].marks, c.marks[n]) << c.content;
+    }
+  }
+}
+
+TEST(TextStrokes, MarkedRunsGetTheirLines) {
+  struct Case {
+    const char* content;
+    double low, high;  // where the line must run
+  };
+  const Case cases[] = {
+      {"a%%uBC%%ud", -7, 0},   // under the base line, above the descenders' ends
+      {"a%%oBC%%od", 21, 28},  // above the capitals
+      {"a%%kBC%%kd", 1, 20},   // through the letters
+  };
+  // The ink of each letter of "aBCd", from the strokes each adds.
+  const Laid plain = Lay(DecodeText("aBCd"));
+  size_t ends[4];
+  for (size_t n = 1; n <= 4; ++n)
+    ends[n - 1] = Lay(DecodeText(std::string("aBCd", n))).strokes.size();
+  Bounds ink[4];
+  for (size_t n = 0; n < 4; ++n) {
+    for (size_t k = n == 0 ? 0 : ends[n - 1]; k < ends[n]; ++k) {
+      for (const auto& [x, y] : plain.strokes[k]) ink[n].Add(Point{x, y});
+    }
+  }
+  for (const Case& c : cases) {
+    Laid laid = Lay(DecodeText(c.content));
+    ASSERT_EQ(laid.strokes.size(), plain.strokes.size() + 1) << c.content;
+    EXPECT_TRUE(std::equal(plain.strokes.begin(), plain.strokes.end(), laid.strokes.begin()))
+        << c.content << ": the letters are drawn as without the line";
+    const auto& line = laid.strokes.back();
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_EQ(line[0].second, line[1].second) << c.content;
+    EXPECT_GT(line[0].second, c.low) << c.content;
+    EXPECT_LT(line[0].second, c.high) << c.content;
+    // It spans B and C, and stops short of a and d.
+    EXPECT_GT(line[0].first, ink[0].x1) << c.content;
+    EXPECT_LT(line[0].first, ink[1].x0) << c.content;
+    EXPECT_GT(line[1].first, ink[2].x1) << c.content;
+    EXPECT_LT(line[1].first, ink[3].x0) << c.content;
+  }
+}
+
+TEST(TextStrokes, WrappedLinesKeepTheirMarks) {
+  // MTEXT wrapped in a narrow box: the underlined word and the overlined one land on lines of
+  // their own, each with its own line over its whole width and none under the plain word.
+  TextLayout layout;
+  layout.lines = DecodeMtext("\\Lunder\\l plain \\Oover\\o");
+  layout.height = 21;
+  layout.wrapWidth = 100;
+  std::vector<PointList> strokes;
+  AddTextStrokes(layout, strokes);
+  std::vector<std::pair<double, double>> lines;  // heights of the horizontal two-point strokes
+  for (const PointList& s : strokes) {
+    if (s.size() == 2 && s[0].y == s[1].y && s[1].x - s[0].x > 40)
+      lines.emplace_back(s[0].y, s[1].x - s[0].x);
+  }
+  const double pitch = 21 * 5.0 / 3;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NEAR(lines[0].first, -4, 1e-9);                  // under the first line
+  EXPECT_NEAR(lines[1].first, -2 * pitch + 24, 1e-9);     // over the third
+  EXPECT_NEAR(lines[0].second, Lay(U"under").ink.x1, 6);  // as wide as the word
+  EXPECT_NEAR(lines[1].second, Lay(U"over").ink.x1, 6);
+}
+
+// Text takes the width that an independent reader gives it. ezdxf measures the text set in
+// the font it puts in place of AutoCAD's (ezdxf_text_widths.py says how); the host's width is
+// measured alike, from the insertion point to the rightmost stroke.
+TEST(TextStrokes, WidthsAgreeWithEzdxf) {
+  const char* const kContents[] = {
+      // ASCII
+      "Left",
+      "Middle Center",
+      "Bottom Right",
+      "Hello World",
+      "Living room",
+      "Wall 24 cm",
+      "Floor plan 1:100",
+      "Detail B",
+      "DN 100",
+      "Fit Ag",
+      // figures
+      "0123456789",
+      "3.14159",
+      "2500",
+      "M10x1.5",
+      "Scale 1:50",
+      // Latin-1
+      "Gr\u00f6\u00dfe",
+      "Stra\u00dfe",
+      "M\u00fcller G\u00e4rten",
+      "Caf\u00e9",
+      "d\u00e9j\u00e0 vu",
+      "\u00c9l\u00e9vation fa\u00e7ade",
+      "S\u00e3o Paulo",
+      "\u00c6r\u00f8",
+      "\u00d1and\u00fa",
+      "\u00c4 \u00d6 \u00dc \u00e4 \u00f6 \u00fc \u00df",
+      // Greek
+      "\u03b1\u03b2\u03b3\u03b4\u03b5",
+      "\u0394 \u03a3 \u03a9",
+      "\u03bb = 0.035",
+      "\u03bcm",
+      "\u0394t = 5 s",
+      // the % signs
+      "50%%d",
+      "45.5%%d",
+      "%%p0.05",
+      "%%c20 H7",
+      "%%c 12",
+      "%%uUnderlined%%u text",
+  };
+  std::string input;
+  for (const char* content : kContents) input += std::string(content) + "\n";
+  const std::string script = std::string(STANDIN_TEST_SOURCE) + "/ezdxf_text_widths.py";
+  const std::string command = "printf '%s' " + rasqet::test::ShellQuote(input) +
+                              " | /usr/bin/python3 " + rasqet::test::ShellQuote(script);
+  const rasqet::test::CommandResult run = rasqet::test::RunCommand(command);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::istringstream theirs(run.output);
+  for (const char* content : kContents) {
+    double width = 0;
+    ASSERT_TRUE(theirs >> width) << run.output;
+    double ours = Lay(DecodeText(content), 1).ink.x1;
+    EXPECT_NEAR(ours / width, 1, 0.05) << content << ": " << ours << " where ezdxf has " << width;
+  }
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ using namespace rasqethost;
 using rasqet::test::CommandResult;
 using rasqet::test::RunCommand;
 
-const char* const kFixtures[] = {"blocks", "text", "ellipse", "spline", "bulge", "hatch"};
+const char* const kFixtures[] = {"blocks", "text",  "characters", "ellipse",
+                                 "spline", "bulge", "hatch"};
 // Text has no extents ezdxf and this host agree on: their fonts differ.
 const char* const kExtentsFixtures[] = {"blocks", "ellipse", "spline", "bulge", "hatch"};
 
@@ -116,6 +117,45 @@ TEST(DxfDrawings, BlockReferencesTakeLayerAndColour) {
   // The last leaf is on a hidden layer, and so are its layer-0 entities.
   const Entity& last = drawing.entities.back();
   EXPECT_TRUE(drawing.layers[static_cast<size_t>(last.layer)].hidden);
+}
+
+// The characters fixture: Latin-1 letters (as bytes of the drawing's code page 1252), Greek
+// letters (as \\U+ escapes), the %% signs and lines in TEXT and MTEXT, and two characters
+// no font has.
+TEST(DxfDrawings, CharactersNoFontHasAreCounted) {
+  DxfResult result;
+  Load("characters", &result);
+  EXPECT_EQ(result.unknownCharacters, 2u);
+
+  struct Case {
+    const char* what;
+    std::string entities;
+    size_t unknown;
+  };
+  const std::string text = "0\nTEXT\n10\n0\n20\n0\n40\n1\n1\n";
+  const Case cases[] = {
+      {"TEXT", text + "a\\U+4E2Db\n", 1},
+      {"TEXT, all known", text + "\xC4%%d%%c\\U+03A9\n", 0},
+      {"MTEXT", "0\nMTEXT\n10\n0\n20\n0\n40\n1\n1\n\\U+2713\\P\\U+2713\n", 2},
+      {"invisible attribute", "0\nATTRIB\n10\n0\n20\n0\n40\n1\n70\n1\n1\n\\U+4E2D\n", 0},
+      {"paper space", "0\nTEXT\n67\n1\n10\n0\n20\n0\n40\n1\n1\n\\U+4E2D\n", 0},
+  };
+  for (const Case& c : cases) {
+    Drawing drawing;
+    DxfResult read = ParseDxf("0\nSECTION\n2\nENTITIES\n" + c.entities + "0\nENDSEC\n0\nEOF\n",
+                              "t.dxf", drawing);
+    ASSERT_TRUE(read.ok) << c.what << ": " << read.error;
+    EXPECT_EQ(read.unknownCharacters, c.unknown) << c.what;
+  }
+  // A block's text counts once, however often the block is placed.
+  Drawing drawing;
+  DxfResult read = ParseDxf(
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n" + text + "\\U+4E2D\n0\nENDBLK\n0\nENDSEC\n" +
+          "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n10\n0\n20\n0\n0\nINSERT\n2\nB\n10\n5\n20\n0\n"
+          "0\nENDSEC\n0\nEOF\n",
+      "b.dxf", drawing);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.unknownCharacters, 1u);
 }
 
 TEST(DxfReader, AcceptsCommentsAndUnknownSectionsAnywhere) {

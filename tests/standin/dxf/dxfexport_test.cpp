@@ -14,7 +14,7 @@ using rasqet::test::TestDir;
 TEST(DxfExport, FixturesExportAsTheirReferencePictures) {
   bool update = std::getenv("RASQET_UPDATE_PICTURES") != nullptr;
   std::string dir = TestDir();
-  for (const char* name : {"blocks", "text", "ellipse", "spline", "bulge", "hatch"}) {
+  for (const char* name : {"blocks", "text", "characters", "ellipse", "spline", "bulge", "hatch"}) {
     std::string drawing = std::string(STANDIN_TEST_DATA) + "/drawings/" + name + ".dxf";
     std::string picture = dir + "/" + name + ".png";
     CommandResult t = RunHost(dir, RASQET_MODULE, "export \"PNG File\" " + picture + "\n",
