@@ -4,6 +4,7 @@
 #define RASQET_TESTS_SUPPORT_HOSTSESSION_H
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,8 +19,9 @@ namespace rasqet::test {
 // A scratch directory of its own for each test.
 inline std::string TestDir() {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string dir =
-      ::testing::TempDir() + "standin_" + info->test_suite_name() + "_" + info->name();
+  // The process number keeps runs of the same test apart (two build trees tested at once).
+  std::string dir = ::testing::TempDir() + "standin_" + info->test_suite_name() + "_" +
+                    info->name() + "_" + std::to_string(getpid());
   std::string command = "rm -rf " + ShellQuote(dir) + " && mkdir -p " + ShellQuote(dir);
   EXPECT_EQ(std::system(command.c_str()), 0);
   return dir;
