@@ -148,7 +148,12 @@ TEST_P(FramedExport, AllFourSidesAtTheAskedSize) {
 
 INSTANTIATE_TEST_SUITE_P(SheetsAndEdges, FramedExport,
                          ::testing::Combine(::testing::Values(0, 1, 2, 3),
-                                            ::testing::Values("exclusive", "inclusive")));
+                                            ::testing::Values("exclusive", "inclusive")),
+                         [](const ::testing::TestParamInfo<FramedExport::ParamType>& param) {
+                           std::string name = kSheets[std::get<0>(param.param)].name;
+                           for (char& c : name) c = c == ' ' ? '_' : c;
+                           return name + "_" + std::get<1>(param.param);
+                         });
 
 // Bands only split the drawing work: the sample drawing (wide walls, arcs, fills, hidden
 // layers) and a DXF drawing with text and hatches, written as BMP in one band and in bands of
