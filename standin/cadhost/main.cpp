@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <utility>
 
 #include "hostoptions.h"
@@ -26,7 +27,9 @@ std::string DescribeDrawing(const Drawing& drawing, const std::string& source) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunHost(int argc, char** argv) {
   HostOptions options;
   bool help = false;
   std::string error;
@@ -109,4 +112,17 @@ int main(int argc, char** argv) {
     if (options.strict) return 3;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A drawing too large for memory, read or drawn, ends the host with a message, not an
+  // abort.
+  try {
+    return RunHost(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "rasqet-host: out of memory\n");
+    return 1;
+  }
 }

@@ -347,6 +347,13 @@ DxfResult ReadDxf(const std::string& path, Drawing& drawing, const DxfLimits& li
     result.error = "cannot read drawing " + path + ": it is a directory";
     return result;
   }
+  // A device or a pipe may never end (/dev/zero): a drawing is a file.
+  const auto status = std::filesystem::status(path, ignored);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    DxfResult result;
+    result.error = "cannot read drawing " + path + ": it is not a regular file";
+    return result;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     DxfResult result;

@@ -232,6 +232,30 @@ TEST(HostSession, StartUpFailures) {
   EXPECT_TRUE(t.Has("bad.reg:2: expected [key]")) << t.output;
 }
 
+// A drawing larger than the memory the host may have ends it with a message and status 1, not
+// an abort.
+TEST(HostSession, OutOfMemoryWhileLoadingIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+  std::string dir = TestDir();
+  {
+    std::ofstream dxf(dir + "/many.dxf");
+    dxf << "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 1000000; ++i) {
+      dxf << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n11\n" << i << "\n21\n1\n";
+    }
+    dxf << "0\nENDSEC\n0\nEOF\n";
+  }
+  const CommandResult t = rasqet::test::RunCommand(
+      "ulimit -v 40000; " + rasqet::test::ShellQuote(RASQET_HOST) + " --module " +
+      rasqet::test::ShellQuote(kProbe) + " --registry " + rasqet::test::ShellQuote(dir + "/r.reg") +
+      " --drawing " + rasqet::test::ShellQuote(dir + "/many.dxf") + " </dev/null 2>&1");
+  EXPECT_EQ(t.exitCode, 1) << t.output;
+  EXPECT_TRUE(t.Has("rasqet-host: out of memory")) << t.output;
+#endif
+}
+
 // Paths that are no regular file are refused at the start, and nothing is written to them.
 TEST(HostSession, FoldersDevicesAndEndlessInputsAreRefused) {
   std::string dir = TestDir();
@@ -244,6 +268,8 @@ TEST(HostSession, FoldersDevicesAndEndlessInputsAreRefused) {
       {{"--script", dir + "/folder"}, "cannot read script"},
       {{"--registry", dir + "/folder"}, "is not a regular file"},
       {{"--registry", dir + "/fifo"}, "is not a regular file"},
+      {{"--drawing", "/dev/zero"}, "/dev/zero: it is not a regular file"},
+      {{"--drawing", dir + "/fifo"}, "it is not a regular file"},
   };
   for (const Case& c : cases) {
     CommandResult t = RunHost(dir, kProbe, "REG\n", c.options);
