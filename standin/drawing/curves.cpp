@@ -163,7 +163,8 @@ std::string AddFitSpline(PointList& out, const SplineData& s) {
 void AddEllipseArc(PointList& out, Point c, Point u, Point v, double t0, double t1,
                    bool skipFirst) {
   int n = Segments(t1 - t0);
-  out.reserve(out.size() + static_cast<size_t>(n) + 1);
+  // No reserve here: the list grows by doubling, so a polyline of many arcs is read in
+  // linear time (a reserve of exactly each arc's points copied the list once per arc).
   for (int i = skipFirst ? 1 : 0; i <= n; ++i) {
     double t = i == n ? t1 : t0 + (t1 - t0) * i / n;
     double cs = std::cos(t), sn = std::sin(t);

@@ -73,23 +73,30 @@ double Advance(const std::u32string& text) {
   return width;
 }
 
-// Breaks a line at blanks so that each piece stays within width font units.
+// Breaks a line at blanks so that each piece stays within width font units. Each word is
+// measured once (a paragraph of many words on one line would be quadratic otherwise), summed
+// in the order Advance sums a whole line.
 void Wrap(const TextLine& line, double width, std::vector<TextLine>& out) {
+  const StrokeFont& font = StrokeFont::Builtin();
   TextLine current;
+  double currentWidth = 0;  // Advance(current.text)
   size_t at = 0;
   while (at <= line.text.size()) {
     size_t blank = line.text.find(U' ', at);
     if (blank == std::u32string::npos) blank = line.text.size();
-    TextLine joined = current;
-    if (!current.text.empty()) joined.Add(U' ', line.marks[at - 1]);
-    for (size_t k = at; k < blank; ++k) joined.Add(line.text[k], line.marks[k]);
-    if (!current.text.empty() && Advance(joined.text) > width) {
-      out.push_back(current);
+    double joinedWidth = currentWidth;
+    if (!current.text.empty()) joinedWidth += font.For(U' ').advance;
+    for (size_t k = at; k < blank; ++k) joinedWidth += font.For(line.text[k]).advance;
+    if (!current.text.empty() && joinedWidth > width) {
+      out.push_back(std::move(current));
       current = TextLine();
-      for (size_t k = at; k < blank; ++k) current.Add(line.text[k], line.marks[k]);
+      currentWidth = 0;
+      for (size_t k = at; k < blank; ++k) currentWidth += font.For(line.text[k]).advance;
     } else {
-      current = joined;
+      if (!current.text.empty()) current.Add(U' ', line.marks[at - 1]);
+      currentWidth = joinedWidth;
     }
+    for (size_t k = at; k < blank; ++k) current.Add(line.text[k], line.marks[k]);
     at = blank + 1;
   }
   out.push_back(current);
