@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace rasqethost {
@@ -58,22 +60,30 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
         Polygon(dc, points.data(), static_cast<int>(points.size()));
         break;
       }
-      // A fill of rings: one even-odd polygon, where the edges between one ring's end and
-      // the next ring's start run there and back and cancel out; then each ring's outline
-      // without those edges, as a solid's outline is drawn.
-      {
-        standin::SelectedTools fill(dc, PS_NULL, 0, colour, true, colour);
-        Polygon(dc, points.data(), static_cast<int>(points.size()));
-      }
-      Tools tools(dc, 1, colour, false);
+      // A fill of rings: one even-odd polygon that goes back to the first ring's start after
+      // every ring, so that the edges between rings run there and back and cancel out; then
+      // each ring's outline without those edges, as a solid's outline is drawn.
+      std::vector<POINT> fill;
+      std::vector<std::pair<size_t, size_t>> rings;  // first point and count
       for (size_t start = 0; start < points.size();) {
         size_t end = start + 1;
         while (end < points.size() && !(entity.points[end].x == entity.points[start].x &&
                                         entity.points[end].y == entity.points[start].y))
           ++end;
         size_t count = std::min(end + 1, points.size()) - start;
-        Polyline(dc, points.data() + start, static_cast<int>(count));
+        rings.emplace_back(start, count);
+        fill.insert(fill.end(), points.begin() + static_cast<std::ptrdiff_t>(start),
+                    points.begin() + static_cast<std::ptrdiff_t>(start + count));
+        if (start > 0) fill.push_back(points.front());
         start = end + 1;
+      }
+      {
+        standin::SelectedTools brush(dc, PS_NULL, 0, colour, true, colour);
+        Polygon(dc, fill.data(), static_cast<int>(fill.size()));
+      }
+      Tools tools(dc, 1, colour, false);
+      for (const auto& [start, count] : rings) {
+        Polyline(dc, points.data() + start, static_cast<int>(count));
       }
       break;
     }

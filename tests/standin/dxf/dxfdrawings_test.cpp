@@ -21,10 +21,19 @@ using rasqet::test::RunCommand;
 
 const char* const kFixtures[] = {"blocks", "text", "ellipse", "spline", "bulge", "hatch"};
 // Text has no extents ezdxf and this host agree on: their fonts differ.
-const char* const kExtentsFixtures[] = {"blocks", "ellipse", "spline", "bulge", "hatch"};
+const char* const kExtentsFixtures[] = {"blocks",
+                                        "ellipse",
+                                        "spline",
+                                        "bulge",
+                                        "hatch",
+                                        "shapes/hatch-clockwise-arc",
+                                        "shapes/hatch-edges",
+                                        "shapes/hatch-elliptical"};
 
+// A name of the drawings folder, or a path below the data folder.
 std::string Fixture(const std::string& name) {
-  return std::string(STANDIN_TEST_DATA) + "/drawings/" + name + ".dxf";
+  bool path = name.find('/') != std::string::npos;
+  return std::string(STANDIN_TEST_DATA) + (path ? "/" : "/drawings/") + name + ".dxf";
 }
 
 Drawing Load(const std::string& name, DxfResult* out = nullptr) {

@@ -1,5 +1,8 @@
 """Prints the entity kinds of a DXF file's model space as an independent reader (ezdxf)
-sees them: one "KIND COUNT" line per kind, sorted."""
+sees them: one "KIND COUNT" line per kind, sorted.
+
+ezdxf_counts.py FILE.dxf [--extents]
+"""
 import collections
 import sys
 
@@ -16,3 +19,4 @@ if len(sys.argv) > 2 and sys.argv[2] == "--extents":
 
     box = bbox.extents(document.modelspace(), fast=False)
     print("EXTENTS", box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y)
+
