@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "bands.h"
+
 namespace rasqethost {
 namespace {
 
@@ -37,6 +39,22 @@ void Dot(HDC dc, POINT p) {
   LineTo(dc, p.x + 1, p.y);
 }
 
+// Fills each piece of a band on its own, so that where they overlap they stay filled, its
+// corners at the nearest pixel corners (a fill takes the pixels whose centres lie inside),
+// so that neighbouring pieces share their edges exactly.
+void FillBand(HDC dc, const Entity& entity, const ViewMapping& view, COLORREF colour) {
+  std::vector<Point> quads = BandQuads(entity);
+  standin::SelectedTools brush(dc, PS_NULL, 0, colour, true, colour);
+  for (size_t q = 0; q + 4 <= quads.size(); q += 4) {
+    POINT corners[4];
+    for (size_t k = 0; k < 4; ++k) {
+      DevicePoint d = view.ToDevice(quads[q + k]);
+      corners[k] = {PixelOf(d.x + 0.5), PixelOf(d.y + 0.5)};
+    }
+    Polygon(dc, corners, 4);
+  }
+}
+
 }  // namespace
 
 void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORREF colour) {
@@ -47,7 +65,14 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
     case kLine:
     case kPolyline:
     case kAnnotation: {
-      Tools tools(dc, PenWidth(view, entity.width), colour, false);
+      int pen = PenWidth(view, entity.width);
+      if (IsBand(entity)) {
+        // The band, then the vertices joined by a line, so that no band is thinner than one.
+        FillBand(dc, entity, view, colour);
+        points.resize(BandVertexCount(entity));
+        pen = 1;
+      }
+      Tools tools(dc, pen, colour, false);
       if (entity.closed && points.size() > 2) points.push_back(points.front());
       Polyline(dc, points.data(), static_cast<int>(points.size()));
       // LineTo leaves out the last point; an open line's end belongs to it.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "hatchpaths.h"
+#include "standin/drawing/bands.h"
 #include "standin/drawing/curves.h"
 #include "standin/drawing/textstrokes.h"
 
@@ -20,20 +21,24 @@ Entity Shape(int type, PointList points, bool closed = false, double width = 0) 
 }
 
 // The x, y pairs of groups xCode and xCode + 10 in order, with each vertex's bulge (group
-// 42 after its x) when bulges is given.
+// 42 after its x) when bulges is given, and its start and end widths (groups 40 and 41,
+// else 0) when widths is given.
 bool Vertices(const DxfRecord& record, DxfErrors& errors, int xCode, std::vector<Point>& points,
-              std::vector<double>* bulges) {
+              std::vector<double>* bulges, std::vector<Point>* widths = nullptr) {
   for (const DxfGroup& g : record.groups) {
     double value;
     if (g.code == xCode) {
       if (!errors.Double(g, value)) return false;
       points.push_back(Point{value, std::nan("")});
       if (bulges != nullptr) bulges->push_back(0);
+      if (widths != nullptr) widths->push_back(Point{0, 0});
     } else if (g.code == xCode + 10 && !points.empty()) {
       if (!errors.Double(g, value)) return false;
       points.back().y = value;
     } else if (g.code == 42 && bulges != nullptr && !bulges->empty()) {
       if (!errors.Double(g, bulges->back())) return false;
+    } else if ((g.code == 40 || g.code == 41) && widths != nullptr && !widths->empty()) {
+      if (!errors.Double(g, g.code == 40 ? widths->back().x : widths->back().y)) return false;
     }
   }
   for (const Point& p : points) {
@@ -45,21 +50,63 @@ bool Vertices(const DxfRecord& record, DxfErrors& errors, int xCode, std::vector
   return true;
 }
 
-// Vertices joined by straight or bulged segments.
+// Vertices joined by straight or bulged segments. With widths (the start and end width of
+// each vertex's segment), pieceWidths gets those of every piece of the path, a bulge's
+// pieces sharing its segment's change of width evenly; an open path's last point has none
+// and gets (0, 0).
 PointList BulgedPath(const std::vector<Point>& points, const std::vector<double>& bulges,
-                     bool closed) {
+                     bool closed, const std::vector<Point>* widths = nullptr,
+                     PointList* pieceWidths = nullptr) {
   PointList path;
   if (points.empty()) return path;
   path.push_back(points[0]);
   size_t segments = closed ? points.size() : points.size() - 1;
   for (size_t i = 0; i < segments; ++i) {
     Point next = points[(i + 1) % points.size()];
+    size_t before = path.size();
     AddBulgedSegment(path, points[i], next, i < bulges.size() ? bulges[i] : 0);
+    if (widths == nullptr) continue;
+    double pieces = static_cast<double>(path.size() - before), start = (*widths)[i].x;
+    double change = (*widths)[i].y - start;
+    for (size_t k = 0; k < path.size() - before; ++k) {
+      pieceWidths->push_back({start + change * static_cast<double>(k) / pieces,
+                              k + 1 == path.size() - before
+                                  ? (*widths)[i].y
+                                  : start + change * static_cast<double>(k + 1) / pieces});
+    }
   }
   // A closed path that came back to its start along a bulge ends on it: the polyline
   // closes itself.
   if (closed && path.size() > 1) path.pop_back();
+  if (widths != nullptr && !closed) pieceWidths->push_back({0, 0});
   return path;
+}
+
+// A 2D polyline: its vertices joined by straight or bulged segments, drawn with the widths
+// of its segments (start and end, for each vertex the segment that starts there) as a band,
+// of one width where they all agree; thin when they are all 0.
+Entity PolylineShape(const std::vector<Point>& points, const std::vector<double>& bulges,
+                     std::vector<Point> widths, bool closed) {
+  size_t segments = closed ? points.size() : points.size() - 1;
+  double widest = 0;
+  bool even = true;
+  for (Point& w : widths) w = {std::fabs(w.x), std::fabs(w.y)};
+  for (size_t i = 0; i < segments; ++i) {
+    widest = std::max({widest, widths[i].x, widths[i].y});
+    even = even && widths[i].x == widths[0].x && widths[i].y == widths[0].x;
+  }
+  if (widest == 0 || even) {
+    Entity shape = Shape(kPolyline, BulgedPath(points, bulges, closed), closed, widest);
+    if (widest > 0) shape.widthStyle = kBand;
+    return shape;
+  }
+  PointList pieceWidths;
+  PointList path = BulgedPath(points, bulges, closed, &widths, &pieceWidths);
+  path.reserve(2 * path.size());
+  for (const Point& w : pieceWidths) path.push_back(w);
+  Entity shape = Shape(kPolyline, std::move(path), closed, widest);
+  shape.widthStyle = kTaperedBand;
+  return shape;
 }
 
 bool ReadLine(const RecordFields& f, std::vector<Entity>& out) {
@@ -113,17 +160,24 @@ bool ReadFace(const DxfRecord& record, const RecordFields& f, std::vector<Entity
   return true;
 }
 
+// A constant width (group 43) other than 0 stands for every segment, whatever the
+// vertices' own widths say, as CAD programs draw it.
 bool ReadLwPolyline(const DxfRecord& record, DxfErrors& errors, const RecordFields& f,
                     std::vector<Entity>& out) {
   int flags = 0;
   double width = 0;
-  std::vector<Point> points;
+  std::vector<Point> points, widths;
   std::vector<double> bulges;
-  if (!f.Get(70, flags) || !f.Get(43, width) || !Vertices(record, errors, 10, points, &bulges))
+  if (!f.Get(70, flags) || !f.Get(43, width) ||
+      !Vertices(record, errors, 10, points, &bulges, &widths))
     return false;
   bool closed = (flags & 1) != 0;
-  if (points.size() == 1) points.push_back(points[0]);  // a single vertex draws a dot
-  out.push_back(Shape(kPolyline, BulgedPath(points, bulges, closed), closed, width));
+  if (points.size() == 1) {  // a single vertex draws a dot
+    points.push_back(points[0]);
+    widths.push_back(widths[0]);
+  }
+  if (width != 0) std::fill(widths.begin(), widths.end(), Point{width, width});
+  out.push_back(PolylineShape(points, bulges, widths, closed));
   return true;
 }
 
@@ -373,20 +427,22 @@ bool ParsePolyline(const DxfRecord& polyline, const std::vector<DxfRecord>& vert
                    DxfErrors& errors, std::vector<Entity>& out) {
   RecordFields f(polyline, errors);
   int flags = 0, rows = 0, columns = 0;
-  double width = 0;
-  if (!f.Get(70, flags) || !f.Get(40, width) || !f.Get(71, rows) || !f.Get(72, columns))
+  double startWidth = 0, endWidth = 0;  // the vertices' own widths, when they have none
+  if (!f.Get(70, flags) || !f.Get(40, startWidth) || !f.Get(41, endWidth) || !f.Get(71, rows) ||
+      !f.Get(72, columns))
     return false;
   constexpr int kClosed = 1, kThreeD = 8, kMesh = 16, kMeshClosedN = 32, kFaces = 64;
   constexpr int kFitVertex = 8, kFrameVertex = 16, kFaceRecord = 128;
-  std::vector<Point> points;
+  std::vector<Point> points, widths;
   std::vector<double> bulges;
   std::vector<std::vector<int>> faces;
   for (const DxfRecord& vertex : vertices) {
     RecordFields v(vertex, errors);
     int vertexFlags = 0;
-    Point p;
+    Point p, w = {startWidth, endWidth};
     double bulge = 0;
-    if (!v.Get(70, vertexFlags) || !v.Get(42, bulge)) return false;
+    if (!v.Get(70, vertexFlags) || !v.Get(42, bulge) || !v.Get(40, w.x) || !v.Get(41, w.y))
+      return false;
     if ((flags & kFaces) != 0 && (vertexFlags & kFaceRecord) != 0 && (vertexFlags & 64) == 0) {
       std::vector<int> face;
       for (int code = 71; code <= 74; ++code) {
@@ -401,6 +457,7 @@ bool ParsePolyline(const DxfRecord& polyline, const std::vector<DxfRecord>& vert
     if (!v.PointAt(10, p, true)) return false;
     points.push_back(p);
     bulges.push_back(bulge);
+    widths.push_back(w);
   }
   size_t first = out.size();
   if ((flags & kFaces) != 0) {
@@ -433,9 +490,14 @@ bool ParsePolyline(const DxfRecord& polyline, const std::vector<DxfRecord>& vert
     }
   } else {
     bool closed = (flags & kClosed) != 0;
-    if (points.size() == 1) points.push_back(points[0]);
     if (points.empty()) return f.Fail("POLYLINE has no vertices");
-    out.push_back(Shape(kPolyline, BulgedPath(points, bulges, closed), closed, width));
+    if (points.size() == 1) {
+      points.push_back(points[0]);
+      widths.push_back(widths[0]);
+    }
+    // Widths belong to 2D polylines; a 3D one is thin.
+    if ((flags & kThreeD) != 0) std::fill(widths.begin(), widths.end(), Point{0, 0});
+    out.push_back(PolylineShape(points, bulges, widths, closed));
   }
   Transform ocs;
   if ((flags & (kThreeD | kMesh | kFaces)) == 0) {
@@ -451,7 +513,12 @@ Entity Transformed(const Entity& entity, const Transform& map) {
   Entity moved = entity;
   moved.width = entity.width * map.Scale();
   if (entity.type != kCircle && entity.type != kArc) {
-    for (Point& p : moved.points) p = map.Apply(p);
+    // A tapered band's widths, after its vertices, scale as its width does.
+    size_t vertices = IsBand(entity) ? BandVertexCount(entity) : entity.points.size();
+    for (size_t i = 0; i < moved.points.size(); ++i) {
+      Point& p = moved.points[i];
+      p = i < vertices ? map.Apply(p) : Point{p.x * map.Scale(), p.y * map.Scale()};
+    }
     return moved;
   }
   double start = entity.startAngle() * kPi / 180, end = entity.endAngle() * kPi / 180;

@@ -1,8 +1,9 @@
 // The drawable kinds of DXF entity that stand in one record, read into host entities
 // before they get a layer and a colour: LINE, POINT, CIRCLE, ARC, SOLID, TRACE, 3DFACE,
-// LWPOLYLINE (bulges as arcs), ELLIPSE, SPLINE, TEXT, ATTRIB, MTEXT and HATCH. Curves become
-// polylines, text becomes its strokes, a solid hatch one fill of rings. Planar kinds are
-// placed by their extrusion direction (+z or -z), so the entities are in world coordinates.
+// LWPOLYLINE (bulges as arcs, widths as bands), ELLIPSE, SPLINE, TEXT, ATTRIB, MTEXT and
+// HATCH. Curves become polylines, text becomes its strokes, a solid hatch one fill of rings.
+// Planar kinds are placed by their extrusion direction (+z or -z), so the entities are in
+// world coordinates.
 #ifndef RASQET_STANDIN_HOST_DXFENTITIES_H
 #define RASQET_STANDIN_HOST_DXFENTITIES_H
 
@@ -30,7 +31,7 @@ bool ParsePolyline(const DxfRecord& polyline, const std::vector<DxfRecord>& vert
 bool ObjectSystem(const DxfRecord& record, DxfErrors& errors, Transform& ocs);
 
 // An entity moved by an affine map: circles and arcs stay so when the map keeps circles,
-// else they become polylines.
+// else they become polylines; widths scale by the square root of the map's area scale.
 Entity Transformed(const Entity& entity, const Transform& map);
 
 // Typed look-ups of one record's groups; the first group of a code counts.

@@ -28,7 +28,9 @@ const char* const kExtentsFixtures[] = {"blocks",
                                         "hatch",
                                         "shapes/hatch-clockwise-arc",
                                         "shapes/hatch-edges",
-                                        "shapes/hatch-elliptical"};
+                                        "shapes/hatch-elliptical",
+                                        "shapes/widths-lwpolyline",
+                                        "shapes/widths-polyline"};
 
 // A name of the drawings folder, or a path below the data folder.
 std::string Fixture(const std::string& name) {
@@ -73,12 +75,8 @@ TEST(DxfDrawings, ExtentsAgreeWithEzdxf) {
     std::istringstream in(output.substr(output.find("EXTENTS") + 7));
     double x0, y0, x1, y1;
     ASSERT_TRUE(in >> x0 >> y0 >> x1 >> y1) << output;
-    // Flattened curves fall a little inside the true ones, and ezdxf counts half a wide
-    // polyline's width where the host counts its vertices.
-    Drawing drawing = Load(name);
-    double widest = 0;
-    for (const Entity& e : drawing.entities) widest = std::max(widest, e.width);
-    double tolerance = 1e-3 * std::max(x1 - x0, y1 - y0) + widest / 2;
+    // Flattened curves fall a little inside the true ones.
+    double tolerance = 1e-3 * std::max(x1 - x0, y1 - y0);
     EXPECT_NEAR(ours.x0, x0, tolerance) << name;
     EXPECT_NEAR(ours.y0, y0, tolerance) << name;
     EXPECT_NEAR(ours.x1, x1, tolerance) << name;

@@ -1,5 +1,7 @@
 // DXF drawings drawn by the stand-in host beside the same drawings drawn by an independent
-// renderer, ezdxf's drawing add-on: hatch boundaries of clockwise and elliptical edges.
+// renderer, ezdxf's drawing add-on: hatch boundaries of clockwise and elliptical edges and
+// polylines with widths, with the cases ezdxf cannot judge checked against values worked out
+// by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +37,18 @@ Drawing LoadFile(const std::string& path) {
   DxfResult result = ReadDxf(path, drawing);
   EXPECT_TRUE(result.ok) << result.error;
   return drawing;
+}
+
+Drawing LoadText(const std::string& text) {
+  Drawing drawing;
+  DxfResult result = ParseDxf(text, "t.dxf", drawing);
+  EXPECT_TRUE(result.ok) << result.error;
+  return drawing;
+}
+
+std::string EntitiesFile(const std::string& entities) {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+         entities + "0\nENDSEC\n0\nEOF\n";
 }
 
 bool EzdxfExtents(const std::string& path, Bounds& bounds) {
@@ -90,6 +104,8 @@ TEST(EzdxfPictures, DrawingsAgreeWithEzdxf) {
       {"shapes/hatch-clockwise-arc", "a hatch boundary that starts with a clockwise arc"},
       {"shapes/hatch-edges", "clockwise arcs and elliptical arcs either way round, with holes"},
       {"shapes/hatch-elliptical", "elliptical edges whose angles are not their parameters"},
+      {"shapes/widths-lwpolyline", "LWPOLYLINE widths: constant, per vertex, tapered, bulged"},
+      {"shapes/widths-polyline", "POLYLINE widths: the header's and the vertices' own"},
       {"drawings/blocks", "block references"},
       {"drawings/ellipse", "ellipses"},
       {"drawings/bulge", "bulges"},
@@ -126,6 +142,71 @@ TEST(EzdxfPictures, HatchEdgesInAnyOrderDrawTheSame) {
   standintest::WriteWindowPicture(chained, w.x0, w.y0, w.x1, w.y1, w.width, w.height, a);
   standintest::WriteWindowPicture(shuffled, w.x0, w.y0, w.x1, w.y1, w.width, w.height, b);
   EXPECT_TRUE(rasqet::test::ReadFileBytes(a) == rasqet::test::ReadFileBytes(b));
+}
+
+// Extents of wide polylines, worked out by hand: flat ends, joins cut along the bisector of
+// the two segments (a mitre where the widths agree, a step where they do not, as CAD
+// programs draw an arrowhead after its shaft), widths scaled with their block. ezdxf 0.18.1
+// joins two segments of different widths where their edges cross instead, which loses an
+// arrowhead drawn after its shaft, so these are not left to it.
+TEST(EzdxfPictures, WidePolylineExtents) {
+  struct Case {
+    const char* what;
+    std::string entities;
+    Bounds expected;
+  };
+  auto bounds = [](double x0, double y0, double x1, double y1) {
+    Bounds b;
+    b.Add(Point{x0, y0});
+    b.Add(Point{x1, y1});
+    return b;
+  };
+  const std::string lw = "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n";
+  const std::string poly = "0\nPOLYLINE\n100\nAcDbEntity\n8\n0\n100\nAcDb2dPolyline\n66\n1\n";
+  auto vertex = [](const std::string& groups) {
+    return "0\nVERTEX\n100\nAcDbEntity\n8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n" + groups +
+           "70\n0\n";
+  };
+  const std::string seqend = "0\nSEQEND\n";
+  const Case cases[] = {
+      {"flat ends", lw + "90\n2\n70\n0\n43\n1\n10\n0\n20\n0\n10\n4\n20\n0\n",
+       bounds(0, -0.5, 4, 0.5)},
+      {"a mitred corner", lw + "90\n3\n70\n0\n43\n1\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n",
+       bounds(0, -0.5, 4.5, 4)},
+      {"closed, mitred all round",
+       lw + "90\n4\n70\n1\n43\n1\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n10\n0\n20\n4\n",
+       bounds(-0.5, -0.5, 4.5, 4.5)},
+      {"an arrowhead after its shaft",
+       lw + "90\n3\n70\n0\n10\n0\n20\n0\n40\n0.5\n41\n0.5\n10\n5\n20\n0\n40\n2\n41\n0\n"
+            "10\n7\n20\n0\n",
+       bounds(0, -1, 7, 1)},
+      {"a corner where the width changes: each segment ends on the bisector",
+       lw + "90\n3\n70\n0\n10\n0\n20\n0\n40\n0.8\n41\n0.8\n10\n4\n20\n0\n40\n0.2\n"
+            "41\n0.2\n10\n4\n20\n4\n",
+       bounds(0, -0.4, 4.4, 4)},
+      {"POLYLINE: the header's widths, then a vertex's own",
+       poly + "10\n0\n20\n0\n30\n0\n70\n0\n40\n1\n41\n1\n" + vertex("10\n0\n20\n0\n") +
+           vertex("10\n6\n20\n0\n40\n3\n41\n3\n") + vertex("10\n10\n20\n0\n") + seqend,
+       bounds(0, -1.5, 10, 1.5)},
+  };
+  for (const Case& c : cases) {
+    Bounds b = standintest::DrawingExtents(LoadText(EntitiesFile(c.entities)));
+    EXPECT_NEAR(b.x0, c.expected.x0, 1e-9) << c.what;
+    EXPECT_NEAR(b.y0, c.expected.y0, 1e-9) << c.what;
+    EXPECT_NEAR(b.x1, c.expected.x1, 1e-9) << c.what;
+    EXPECT_NEAR(b.y1, c.expected.y1, 1e-9) << c.what;
+  }
+  // In a block placed at twice its size the widths double too.
+  std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nARROW\n10\n0\n20\n0\n" +
+                       cases[3].entities + "0\nENDBLK\n0\nENDSEC\n";
+  std::string text = blocks +
+                     "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nARROW\n10\n1\n20\n1\n"
+                     "41\n2\n42\n2\n0\nENDSEC\n0\nEOF\n";
+  Bounds b = standintest::DrawingExtents(LoadText(text));
+  EXPECT_NEAR(b.x0, 1, 1e-9);
+  EXPECT_NEAR(b.y0, -1, 1e-9);
+  EXPECT_NEAR(b.x1, 15, 1e-9);
+  EXPECT_NEAR(b.y1, 3, 1e-9);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 """Writes the small DXF fixtures of data/shapes/: hatch boundaries of clockwise and
-elliptical edges. Each file is plain ASCII DXF (R2000) with only the groups that matter,
-written out here so that every value is deliberate; ezdxf reads them all.
+elliptical edges, and polylines with widths. Each file is plain ASCII DXF (R2000) with only
+the groups that matter, written out here so that every value is deliberate; ezdxf reads
+them all.
 
 make_shape_fixtures.py [FOLDER]    (default: data/shapes next to this script)
 """
@@ -264,11 +265,56 @@ def hatch_elliptical():
     return d
 
 
+def widths_lwpolyline():
+    d = Dxf()
+    # Constant width: mitred joins, flat ends.
+    d.lwpolyline([(0.0, 0.0), (4.0, 3.0), (8.0, 0.0), (12.0, 3.0)], constant=0.8, colour=1)
+    # The same width for every vertex, closed: mitred all round.
+    d.lwpolyline([(14.0, 0.0, 0.6, 0.6), (18.0, 0.0, 0.6, 0.6), (18.0, 4.0, 0.6, 0.6),
+                  (14.0, 4.0, 0.6, 0.6)], closed=True, colour=3)
+    # An arrowhead: width 2 down to 0, and its thin shaft.
+    d.lwpolyline([(20.0, 1.5, 2.0, 0.0), (24.0, 1.5)], colour=5)
+    d.lwpolyline([(20.0, 1.5), (17.0, 1.5)], colour=5)
+    # Tapering along a zigzag, the widths meeting at each vertex.
+    d.lwpolyline([(0.0, 6.0, 0.2, 1.0), (4.0, 8.0, 1.0, 0.4), (8.0, 6.0, 0.4, 1.2),
+                  (12.0, 8.0)], colour=6)
+    # A band around a half circle, widening from 0.3 to 1.0, then straight on at 1.0.
+    d.lwpolyline([(14.0, 7.0, 0.3, 1.0, 1.0), (18.0, 7.0, 1.0, 1.0), (18.0, 10.0)],
+                 colour=4)
+    # A thin polyline stays a line.
+    d.lwpolyline([(0.0, 10.0), (12.0, 10.0)], colour=7)
+    # Collinear segments whose width steps from 0.4 to 1.2.
+    d.lwpolyline([(0.0, 12.0, 0.4, 0.4), (6.0, 12.0, 1.2, 1.2), (12.0, 12.0)], colour=2)
+    # A constant width (group 43) wins over the vertices' widths.
+    d.lwpolyline([(14.0, 12.0, 2.0, 2.0), (20.0, 12.0, 2.0, 2.0), (20.0, 14.0)],
+                 constant=0.5, colour=1)
+    return d
+
+
+def widths_polyline():
+    d = Dxf()
+    # Default widths of the header for every vertex: a closed triangle, mitred.
+    d.polyline([(0.0, 0.0, None, 0.0), (8.0, 0.0, None, 0.0), (4.0, 5.0, None, 0.0)],
+               closed=True, widths=(0.6, 0.6), colour=1)
+    # A vertex's own widths over the header's: a collinear step to 0.8 and back, then a
+    # mitred corner.
+    d.polyline([(10.0, 1.0, None, 0.0), (14.0, 1.0, (0.8, 0.8), 0.0), (17.0, 1.0, None, 0.0),
+                (18.0, 1.0, None, 0.0), (18.0, 4.0, None, 0.0)], widths=(0.2, 0.2), colour=3)
+    # A bulged wide segment: a band around a clockwise arc.
+    d.polyline([(0.0, 8.0, None, -0.5), (8.0, 8.0, None, 0.0)], widths=(0.5, 0.5),
+               colour=5)
+    # An arrowhead as one segment of its own.
+    d.polyline([(10.0, 8.0, (1.6, 0.0), 0.0), (14.0, 8.0, None, 0.0)], colour=6)
+    return d
+
+
 FIXTURES = {
     "hatch-clockwise-arc": hatch_clockwise_arc,
     "hatch-edges": hatch_edges,
     "hatch-edges-shuffled": lambda: hatch_edges(shuffled=True),
     "hatch-elliptical": hatch_elliptical,
+    "widths-lwpolyline": widths_lwpolyline,
+    "widths-polyline": widths_polyline,
 }
 
 
