@@ -20,6 +20,50 @@ Entity Shape(int type, PointList points, bool closed = false, double width = 0) 
   return entity;
 }
 
+struct Vector3 {
+  double x = 0, y = 0, z = 0;
+};
+
+Vector3 Cross(Vector3 a, Vector3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Vector3 Normalised(Vector3 v) {
+  double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return {v.x / length, v.y / length, v.z / length};
+}
+
+// The extrusion direction (groups 210, 220 and 230) as a unit vector; +z when the file
+// gives none, or none of any length.
+bool Extrusion(const RecordFields& f, Vector3& n) {
+  n = {0, 0, 1};
+  Vector3 given = n;
+  if (!f.Get(210, given.x) || !f.Get(220, given.y) || !f.Get(230, given.z)) return false;
+  double length = std::sqrt(given.x * given.x + given.y * given.y + given.z * given.z);
+  if (length > 0 && std::isfinite(length)) n = Normalised(given);
+  return true;
+}
+
+bool IsUp(Vector3 n) {
+  return n.x == 0 && n.y == 0 && n.z == 1;
+}
+
+// The object coordinate system's x and y axes for an extrusion direction, by the arbitrary
+// axis algorithm of the DXF reference: x is the world's y axis (when the extrusion is within
+// 1/64 of the z axis) or z axis crossed with the extrusion, y the extrusion crossed with x.
+void ArbitraryAxes(Vector3 n, Vector3& ax, Vector3& ay) {
+  constexpr double kNearZ = 1.0 / 64;
+  bool nearZ = std::fabs(n.x) < kNearZ && std::fabs(n.y) < kNearZ;
+  ax = Normalised(Cross(nearZ ? Vector3{0, 1, 0} : Vector3{0, 0, 1}, n));
+  ay = Normalised(Cross(n, ax));
+}
+
+// The map of a plane's own x and y onto the world's x and y, seen from above: the plane
+// through origin with the axes ax and ay.
+Transform PlanView(Vector3 ax, Vector3 ay, Vector3 origin) {
+  return {ax.x, ax.y, ay.x, ay.y, origin.x, origin.y};
+}
+
 // The x, y pairs of groups xCode and xCode + 10 in order, with each vertex's bulge (group
 // 42 after its x) when bulges is given, and its start and end widths (groups 40 and 41,
 // else 0) when widths is given.
@@ -181,19 +225,21 @@ bool ReadLwPolyline(const DxfRecord& record, DxfErrors& errors, const RecordFiel
   return true;
 }
 
+// The centre and the major axis are world points; the minor axis is the major one turned a
+// quarter about the extrusion direction. Seen from above, all three lose their z.
 bool ReadEllipse(const RecordFields& f, std::vector<Entity>& out) {
   Point centre, major;
-  double ratio = std::nan(""), start = 0, end = 2 * kPi, normal = 1;
-  if (!f.PointAt(10, centre, true) || !f.PointAt(11, major, true) || !f.Get(40, ratio) ||
-      !f.Get(41, start) || !f.Get(42, end) || !f.Get(230, normal))
+  double ratio = std::nan(""), start = 0, end = 2 * kPi, majorZ = 0;
+  Vector3 n;
+  if (!f.PointAt(10, centre, true) || !f.PointAt(11, major, true) || !f.Get(31, majorZ) ||
+      !f.Get(40, ratio) || !f.Get(41, start) || !f.Get(42, end) || !Extrusion(f, n))
     return false;
-  if (!(ratio > 0 && ratio <= 1) || (major.x == 0 && major.y == 0)) {
+  if (!(ratio > 0 && ratio <= 1) || (major.x == 0 && major.y == 0 && majorZ == 0)) {
     return f.Fail("ELLIPSE needs a major axis and an axis ratio from 0 to 1");
   }
   if (!std::isfinite(start) || !std::isfinite(end)) return f.Fail("ELLIPSE has a bad parameter");
-  // The minor axis is the major one turned a quarter about the extrusion direction.
-  double turn = normal < 0 ? -1 : 1;
-  Point minor = {-major.y * ratio * turn, major.x * ratio * turn};
+  Vector3 turned = Cross(n, Vector3{major.x, major.y, majorZ});
+  Point minor = {turned.x * ratio, turned.y * ratio};
   start = std::fmod(start, 2 * kPi);
   end = std::fmod(end, 2 * kPi);
   if (end <= start) end += 2 * kPi;
@@ -286,16 +332,41 @@ bool ReadText(const DxfRecord& record, const RecordFields& f, std::vector<Entity
   return true;
 }
 
+// MTEXT stands at a world point, in the plane through it across its extrusion direction;
+// its x axis is its direction (a world vector, groups 11, 21 and 31) when it has one, else
+// its rotation (degrees) from the x axis of the plane's object coordinate system.
 bool ReadMtext(const DxfRecord& record, const RecordFields& f, std::vector<Entity>& out) {
   TextLayout layout;
   int attachment = 1;
-  double spacing = 1;
+  double spacing = 1, directionZ = 0;
   Point direction;
+  Vector3 n;
   if (!f.PointAt(10, layout.anchor, true) || !f.Get(40, layout.height) ||
       !f.Get(41, layout.wrapWidth) || !f.Get(71, attachment) || !f.Get(44, spacing) ||
-      !f.Get(50, layout.rotation) || !f.PointAt(11, direction, false))
+      !f.Get(50, layout.rotation) || !f.PointAt(11, direction, false) || !f.Get(31, directionZ) ||
+      !Extrusion(f, n))
     return false;
-  if (f.Has(11) && (direction.x != 0 || direction.y != 0)) {
+  bool hasDirection = f.Has(11) && (direction.x != 0 || direction.y != 0 || directionZ != 0);
+  Transform plane;
+  if (!IsUp(n)) {
+    // Laid out at the origin unturned, then placed in its plane.
+    Vector3 ax, ay, x;
+    ArbitraryAxes(n, ax, ay);
+    double r = layout.rotation * kPi / 180;
+    x = {ax.x * std::cos(r) + ay.x * std::sin(r), ax.y * std::cos(r) + ay.y * std::sin(r),
+         ax.z * std::cos(r) + ay.z * std::sin(r)};
+    if (hasDirection) {
+      // Only its part within the plane counts.
+      Vector3 d = {direction.x, direction.y, directionZ};
+      double along = d.x * n.x + d.y * n.y + d.z * n.z;
+      Vector3 within = {d.x - n.x * along, d.y - n.y * along, d.z - n.z * along};
+      if (std::sqrt(within.x * within.x + within.y * within.y + within.z * within.z) > 0)
+        x = Normalised(within);
+    }
+    plane = PlanView(x, Cross(n, x), Vector3{layout.anchor.x, layout.anchor.y, 0});
+    layout.anchor = Point{};
+    layout.rotation = 0;
+  } else if (hasDirection && (direction.x != 0 || direction.y != 0)) {
     layout.rotation = std::atan2(direction.y, direction.x) * 180 / kPi;
   }
   if (spacing > 0 && spacing <= 4) layout.lineSpacing *= spacing;
@@ -311,7 +382,11 @@ bool ReadMtext(const DxfRecord& record, const RecordFields& f, std::vector<Entit
   static const TextBase kBases[] = {TextBase::kTop, TextBase::kMiddle, TextBase::kBottom};
   layout.align = kAligns[attachment % 3];
   layout.base = kBases[attachment / 3];
+  size_t first = out.size();
   AddStrokes(layout, out);
+  if (!plane.IsIdentity()) {
+    for (size_t i = first; i < out.size(); ++i) out[i] = Transformed(out[i], plane);
+  }
   return true;
 }
 
@@ -379,10 +454,15 @@ bool IsSingleRecordKind(const std::string& kind) {
   return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }
 
-bool ObjectSystem(const DxfRecord& record, DxfErrors& errors, Transform& ocs) {
-  double z = 1;
-  if (!RecordFields(record, errors).Get(230, z)) return false;
-  ocs = z < 0 ? Transform::Scaling(-1, 1) : Transform();
+bool ObjectSystem(const DxfRecord& record, DxfErrors& errors, int elevationCode, Transform& ocs) {
+  RecordFields f(record, errors);
+  Vector3 n, ax, ay;
+  double elevation = 0;
+  if (!Extrusion(f, n) || !f.Get(elevationCode, elevation)) return false;
+  ocs = Transform();
+  if (IsUp(n)) return true;
+  ArbitraryAxes(n, ax, ay);
+  ocs = PlanView(ax, ay, Vector3{n.x * elevation, n.y * elevation, n.z * elevation});
   return true;
 }
 
@@ -390,33 +470,36 @@ bool ParseEntity(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>
   RecordFields f(record, errors);
   const std::string& kind = record.kind;
   size_t first = out.size();
-  bool ok = true, planar = true;
+  // Planar kinds are in their object coordinate system at the elevation of this group; the
+  // rest (0) in world coordinates.
+  int elevation = 30;
+  bool ok = true;
   if (kind == "LINE") {
-    ok = ReadLine(f, out), planar = false;
+    ok = ReadLine(f, out), elevation = 0;
   } else if (kind == "POINT") {
     Point p;
-    ok = f.PointAt(10, p, true), planar = false;
+    ok = f.PointAt(10, p, true), elevation = 0;
     if (ok) out.push_back(Shape(kPoint, {p}));
   } else if (kind == "CIRCLE" || kind == "ARC") {
     ok = ReadCircleOrArc(record, f, out);
   } else if (kind == "SOLID" || kind == "TRACE" || kind == "3DFACE") {
-    ok = ReadFace(record, f, out), planar = kind != "3DFACE";
+    ok = ReadFace(record, f, out), elevation = kind != "3DFACE" ? 30 : 0;
   } else if (kind == "LWPOLYLINE") {
-    ok = ReadLwPolyline(record, errors, f, out);
+    ok = ReadLwPolyline(record, errors, f, out), elevation = 38;
   } else if (kind == "ELLIPSE") {
-    ok = ReadEllipse(f, out), planar = false;
+    ok = ReadEllipse(f, out), elevation = 0;
   } else if (kind == "SPLINE") {
-    ok = ReadSpline(record, errors, f, out), planar = false;
+    ok = ReadSpline(record, errors, f, out), elevation = 0;
   } else if (kind == "TEXT" || kind == "ATTRIB") {
     ok = ReadText(record, f, out);
   } else if (kind == "MTEXT") {
-    ok = ReadMtext(record, f, out), planar = false;
+    ok = ReadMtext(record, f, out), elevation = 0;
   } else if (kind == "HATCH") {
-    ok = ReadHatch(record, errors, out);
+    ok = ReadHatch(record, errors, out);  // its elevation point comes first
   }
   if (!ok) return false;
   Transform ocs;
-  if (planar && !ObjectSystem(record, errors, ocs)) return false;
+  if (elevation != 0 && !ObjectSystem(record, errors, elevation, ocs)) return false;
   if (!ocs.IsIdentity()) {
     for (size_t i = first; i < out.size(); ++i) out[i] = Transformed(out[i], ocs);
   }
@@ -501,7 +584,7 @@ bool ParsePolyline(const DxfRecord& polyline, const std::vector<DxfRecord>& vert
   }
   Transform ocs;
   if ((flags & (kThreeD | kMesh | kFaces)) == 0) {
-    if (!ObjectSystem(polyline, errors, ocs)) return false;
+    if (!ObjectSystem(polyline, errors, 30, ocs)) return false;
   }
   if (!ocs.IsIdentity()) {
     for (size_t i = first; i < out.size(); ++i) out[i] = Transformed(out[i], ocs);

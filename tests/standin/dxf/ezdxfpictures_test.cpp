@@ -1,7 +1,7 @@
 // DXF drawings drawn by the stand-in host beside the same drawings drawn by an independent
-// renderer, ezdxf's drawing add-on: hatch boundaries of clockwise and elliptical edges and
-// polylines with widths, with the cases ezdxf cannot judge checked against values worked out
-// by hand.
+// renderer, ezdxf's drawing add-on: hatch boundaries of clockwise and elliptical edges,
+// polylines with widths and planar entities in tilted object coordinate systems, with the
+// cases ezdxf cannot judge checked against values worked out by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +106,7 @@ TEST(EzdxfPictures, DrawingsAgreeWithEzdxf) {
       {"shapes/hatch-elliptical", "elliptical edges whose angles are not their parameters"},
       {"shapes/widths-lwpolyline", "LWPOLYLINE widths: constant, per vertex, tapered, bulged"},
       {"shapes/widths-polyline", "POLYLINE widths: the header's and the vertices' own"},
+      {"shapes/object-systems", "planar entities in tilted object coordinate systems"},
       {"drawings/blocks", "block references"},
       {"drawings/ellipse", "ellipses"},
       {"drawings/bulge", "bulges"},
@@ -207,6 +208,73 @@ TEST(EzdxfPictures, WidePolylineExtents) {
   EXPECT_NEAR(b.y0, -1, 1e-9);
   EXPECT_NEAR(b.x1, 15, 1e-9);
   EXPECT_NEAR(b.y1, 3, 1e-9);
+}
+
+// TEXT stands in its object coordinate system, MTEXT at a world point in the plane its
+// extrusion gives (its direction a world vector, else its rotation in that plane): each
+// tilted text's strokes are those of the same text at home (TEXT without its extrusion,
+// MTEXT at the origin, unturned) placed by the axes ezdxf works out for it. Text is compared
+// with itself, so the fonts do not matter. (An MTEXT with neither direction nor rotation
+// ezdxf lays along the world's x axis, out of its plane; here the rotation is then 0.)
+TEST(EzdxfPictures, TextStandsInItsPlane) {
+  struct Case {
+    const char* what;
+    std::string tilted, home;
+  };
+  const std::string text = "0\nTEXT\n100\nAcDbEntity\n8\n0\n100\nAcDbText\n40\n1\n1\nAB\n";
+  const std::string mtext =
+      "0\nMTEXT\n100\nAcDbEntity\n8\n0\n100\nAcDbMText\n40\n1\n71\n7\n1\nAB\\PC\n";
+  const Case cases[] = {
+      {"TEXT tilted about y, turned 30 degrees",
+       text + "10\n1\n20\n2\n30\n3\n50\n30\n210\n0.6\n220\n0\n230\n0.8\n",
+       text + "10\n1\n20\n2\n30\n3\n50\n30\n"},
+      {"TEXT seen from below", text + "10\n1\n20\n2\n30\n0\n210\n0\n220\n0\n230\n-1\n",
+       text + "10\n1\n20\n2\n"},
+      {"TEXT on a slant", text + "10\n-2\n20\n1\n30\n4\n210\n1\n220\n1\n230\n1\n",
+       text + "10\n-2\n20\n1\n"},
+      {"MTEXT tilted about x, with a direction",
+       mtext + "10\n5\n20\n6\n30\n7\n11\n1\n21\n0\n31\n0\n210\n0\n220\n-0.6\n230\n0.8\n",
+       mtext + "10\n0\n20\n0\n"},
+      {"MTEXT on a slant, turned 20 degrees in its plane",
+       mtext + "10\n5\n20\n6\n30\n7\n50\n20\n210\n1\n220\n1\n230\n1\n", mtext + "10\n0\n20\n0\n"},
+      {"MTEXT seen from below", mtext + "10\n5\n20\n6\n30\n0\n50\n0\n210\n0\n220\n0\n230\n-1\n",
+       mtext + "10\n0\n20\n0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = ScratchFile("text.dxf");
+    rasqet::test::WriteTextFile(path, EntitiesFile(c.tilted));
+    CommandResult run = RunCommand(kPython + kScripts + "ezdxf_counts.py " + ShellQuote(path) +
+                                   " --placement 2>&1");
+    size_t at = run.output.find("PLACEMENT");
+    ASSERT_TRUE(run.exitCode == 0 && at != std::string::npos) << run.output;
+    std::istringstream in(run.output.substr(at + 9));
+    Point origin, ux, uy;
+    ASSERT_TRUE(in >> origin.x >> origin.y >> ux.x >> ux.y >> uy.x >> uy.y) << run.output;
+    Drawing tilted = LoadFile(path), home = LoadText(EntitiesFile(c.home));
+    ASSERT_EQ(tilted.entities.size(), home.entities.size());
+    ASSERT_GT(home.entities.size(), 0u);
+    double worst = 0;
+    std::string where;
+    for (size_t i = 0; i < home.entities.size(); ++i) {
+      const PointList& expected = home.entities[i].points;
+      const PointList& actual = tilted.entities[i].points;
+      ASSERT_EQ(actual.size(), expected.size());
+      for (size_t k = 0; k < expected.size(); ++k) {
+        Point p = expected[k];
+        Point placed = {origin.x + ux.x * p.x + uy.x * p.y, origin.y + ux.y * p.x + uy.y * p.y};
+        double off = std::hypot(actual[k].x - placed.x, actual[k].y - placed.y);
+        if (off > worst) {
+          worst = off;
+          where = "stroke " + std::to_string(i) + " point " + std::to_string(k) + " at (" +
+                  std::to_string(actual[k].x) + ", " + std::to_string(actual[k].y) +
+                  "), placed by ezdxf at (" + std::to_string(placed.x) + ", " +
+                  std::to_string(placed.y) + ")";
+        }
+      }
+    }
+    EXPECT_LT(worst, 1e-9) << where;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 """Writes the small DXF fixtures of data/shapes/: hatch boundaries of clockwise and
-elliptical edges, and polylines with widths. Each file is plain ASCII DXF (R2000) with only
-the groups that matter, written out here so that every value is deliberate; ezdxf reads
-them all.
+elliptical edges, polylines with widths, and planar entities in tilted object coordinate
+systems. Each file is plain ASCII DXF (R2000) with only the groups that matter, written out
+here so that every value is deliberate; ezdxf reads them all.
 
 make_shape_fixtures.py [FOLDER]    (default: data/shapes next to this script)
 """
@@ -308,6 +308,49 @@ def widths_polyline():
     return d
 
 
+def unit(v):
+    length = math.sqrt(sum(c * c for c in v))
+    return tuple(c / length for c in v)
+
+
+TILT_Y = (0.6, 0.0, 0.8)  # tilted about the y axis
+TILT_X = (0.0, -0.6, 0.8)  # tilted about the x axis
+SLANT = unit((1.0, 1.0, 1.0))
+NEAR_DOWN = (0.01, 0.0, -1.0)  # within 1/64 of the z axis: x comes from the world's y axis
+DOWN = (0.0, 0.0, -1.0)
+
+
+def object_systems():
+    d = Dxf()
+    d.block("MARK")
+    d.circle((0.0, 0.0), 1.5)
+    d.line((0.0, 0.0), (3.0, 0.0))
+    d.lwpolyline([(0.0, 0.0), (0.0, 2.0), (1.0, 2.0)])
+    d.end_block()
+    d.circle((2.0, 3.0, 4.0), 2.0, colour=1, extrusion=TILT_Y)
+    d.circle((8.0, 3.0, -2.0), 2.0, colour=2, extrusion=TILT_X, arc=(30.0, 250.0))
+    d.circle((14.0, 3.0, 1.0), 2.0, colour=3, extrusion=SLANT, arc=(0.0, 180.0))
+    d.circle((-20.0, 3.0, 0.0), 2.0, colour=4, extrusion=DOWN, arc=(0.0, 90.0))
+    d.lwpolyline([(0.0, 10.0), (4.0, 10.0), (4.0, 13.0, 0.0, 0.0, 0.5), (0.0, 13.0)],
+                 closed=True, elevation=5.0, colour=5, extrusion=TILT_Y)
+    d.polyline([(8.0, 10.0, None, 0.0), (12.0, 10.0, None, 1.0), (12.0, 13.0, None, 0.0)],
+               elevation=3.0, colour=6, extrusion=SLANT)
+    d.solid([(16.0, 10.0, 2.0), (20.0, 10.0, 2.0), (16.0, 13.0, 2.0), (20.0, 14.0, 2.0)],
+            colour=1, extrusion=TILT_X)
+    d.solid([(-22.0, 10.0, 1.0), (-18.0, 10.0, 1.0), (-22.0, 12.0, 1.0), (-18.0, 12.0, 1.0)],
+            kind="TRACE", colour=2, extrusion=NEAR_DOWN)
+    d.insert("MARK", (2.0, 18.0, 2.0), scale=(1.5, 1.0), rotation=30.0, colour=3,
+             extrusion=SLANT)
+    d.hatch([[("line", (8.0, 17.0), (12.0, 17.0)), ("line", (12.0, 17.0), (12.0, 20.0)),
+              ("arc", (10.0, 20.0), 2.0, 0.0, 180.0, True), ("line", (8.0, 20.0), (8.0, 17.0))]],
+            colour=4, elevation=-3.0, extrusion=TILT_Y)
+    # An ellipse's centre and axis are world points; its extrusion tilts the minor axis.
+    d.ellipse((18.0, 19.0, 0.0), (0.0, 1.6, 1.2), 0.5, colour=5, extrusion=TILT_X)
+    # A line is in world coordinates whatever its extrusion.
+    d.line((-24.0, 16.0, 0.0), (-16.0, 20.0, 0.0), colour=6, extrusion=TILT_Y)
+    return d
+
+
 FIXTURES = {
     "hatch-clockwise-arc": hatch_clockwise_arc,
     "hatch-edges": hatch_edges,
@@ -315,6 +358,7 @@ FIXTURES = {
     "hatch-elliptical": hatch_elliptical,
     "widths-lwpolyline": widths_lwpolyline,
     "widths-polyline": widths_polyline,
+    "object-systems": object_systems,
 }
 
 
