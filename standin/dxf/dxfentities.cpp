@@ -243,7 +243,10 @@ bool ReadEllipse(const RecordFields& f, std::vector<Entity>& out) {
   start = std::fmod(start, 2 * kPi);
   end = std::fmod(end, 2 * kPi);
   if (end <= start) end += 2 * kPi;
-  bool full = std::fabs(end - start - 2 * kPi) < 1e-12 || end - start > 2 * kPi;
+  // A whole turn written a little beyond 2 pi (6.28318530717959, say) is left with next to
+  // nothing once reduced: it is whole too.
+  bool full =
+      std::fabs(end - start - 2 * kPi) < 1e-12 || end - start > 2 * kPi || end - start < 1e-9;
   PointList points;
   AddEllipseArc(points, centre, major, minor, start, full ? start + 2 * kPi : end, false);
   if (full) points.pop_back();

@@ -30,7 +30,8 @@ const char* const kExtentsFixtures[] = {"blocks",
                                         "shapes/hatch-edges",
                                         "shapes/hatch-elliptical",
                                         "shapes/widths-lwpolyline",
-                                        "shapes/widths-polyline"};
+                                        "shapes/widths-polyline",
+                                        "shapes/object-systems"};
 
 // A name of the drawings folder, or a path below the data folder.
 std::string Fixture(const std::string& name) {
@@ -123,6 +124,23 @@ TEST(DxfDrawings, BlockReferencesTakeLayerAndColour) {
   // The last leaf is on a hidden layer, and so are its layer-0 entities.
   const Entity& last = drawing.entities.back();
   EXPECT_TRUE(drawing.layers[static_cast<size_t>(last.layer)].hidden);
+}
+
+// An ELLIPSE from parameter 0 to a whole turn, the end written as programs round 2 pi: a
+// whole ellipse (4 x 2), however the last digit falls.
+TEST(DxfReader, EllipseEndingAtAWholeTurnIsWhole) {
+  for (const char* end : {"6.283185307179586", "6.28318530717959", "6.28318530718", "6.2831853"}) {
+    std::string text = std::string(
+                           "0\nSECTION\n2\nENTITIES\n0\nELLIPSE\n10\n0\n20\n0\n11\n2\n21\n0\n"
+                           "40\n0.5\n41\n0\n42\n") +
+                       end + "\n0\nENDSEC\n0\nEOF\n";
+    Drawing drawing;
+    DxfResult result = ParseDxf(text, "e.dxf", drawing);
+    ASSERT_TRUE(result.ok) << result.error;
+    Bounds b = standintest::DrawingExtents(drawing);
+    EXPECT_NEAR(b.x1 - b.x0, 4, 1e-3) << end;
+    EXPECT_NEAR(b.y1 - b.y0, 2, 1e-3) << end;
+  }
 }
 
 TEST(DxfReader, AcceptsCommentsAndUnknownSectionsAnywhere) {
