@@ -1,6 +1,7 @@
 // Draws a drawing as the module's export does, straight through the host's parts: the
 // extents of every entity (hidden ones too) fill a bitmap of the given width with a small
-// margin, and the entities that are shown are drawn in order on white.
+// margin, or a given world window fills a bitmap of a given size, and the entities that are
+// shown are drawn in order on white.
 #ifndef RASQET_TESTS_STANDIN_DRAWINGPICTURE_H
 #define RASQET_TESTS_STANDIN_DRAWINGPICTURE_H
 
