@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bands.h"
+
 namespace rasqethost {
 namespace {
 
@@ -82,8 +84,15 @@ Bounds EntityBounds(const Entity& entity) {
       }
       break;
     }
-    default:
-      for (const Point& p : entity.points) bounds.Add(p);
+    default: {
+      size_t vertices = entity.points.size();
+      if (IsBand(entity)) {
+        for (const Point& p : BandQuads(entity)) bounds.Add(p);
+        if (!bounds.empty) break;
+        vertices = BandVertexCount(entity);
+      }
+      for (size_t i = 0; i < vertices; ++i) bounds.Add(entity.points[i]);
+    }
   }
   return bounds;
 }
@@ -117,6 +126,18 @@ std::string EntityProblem(const Entity& entity) {
       return "";
     default:
       return "has an unknown type";
+  }
+  if (entity.type == kPolyline || entity.type == kAnnotation) {
+    if (entity.widthStyle > kTaperedBand) return "has an unknown width style";
+    if (entity.widthStyle == kTaperedBand) {
+      if (entity.points.size() % 2 != 0) return "has a width for some vertices only";
+      needed *= 2;
+      for (size_t i = BandVertexCount(entity); i < entity.points.size(); ++i) {
+        const Point& w = entity.points[i];
+        if (!(w.x >= 0 && w.y >= 0 && std::isfinite(w.x) && std::isfinite(w.y)))
+          return "has a bad width";
+      }
+    }
   }
   if (entity.points.size() < needed) return "has too few points";
   for (const Point& p : entity.points) {

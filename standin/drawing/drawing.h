@@ -25,19 +25,28 @@ enum EntityType : int {
   kReferenceMark = kEntityReferenceMark,  // a point shown as a small cross
 };
 
+// How a polyline's width is drawn.
+enum WidthStyle : uint8_t {
+  kPenWidth,     // a pen of the width, round at the ends and joins
+  kBand,         // a filled band of the width, as CAD programs draw wide polylines (bands.h)
+  kTaperedBand,  // the same with a start and an end width for every segment (see points)
+};
+
 // Kept small (64 bytes, no allocation for a line): drawings of millions of entities are
 // held whole.
 struct Entity {
   uint8_t type = kLine;
-  bool closed = false;  // polylines: closed; solids: a fill of rings (see points)
-  uint8_t colour = 0;   // host palette index
+  bool closed = false;             // polylines: closed; solids: a fill of rings (see points)
+  uint8_t colour = 0;              // host palette index
+  uint8_t widthStyle = kPenWidth;  // polylines
   int32_t layer = 0;
-  double width = 0;   // pen width in drawing units; 0 draws one pixel wide
+  double width = 0;   // in drawing units (for a tapered band the widest); 0 draws one pixel wide
   double radius = 0;  // circle and arc
-  // line: 2; polylines: the vertices; solid: 3 or 4 in outline order, or when closed the
-  // rings of a fill one after another, each ending with its own first point again; point
-  // and reference mark: 1; circle: the centre; arc: the centre, then the start and end
-  // angles as x and y (degrees counter-clockwise from the x axis).
+  // line: 2; polylines: the vertices, and for a tapered band then for each vertex the start
+  // and end widths (as x and y) of the segment that starts there; solid: 3 or 4 in outline
+  // order, or when closed the rings of a fill one after another, each ending with its own
+  // first point again; point and reference mark: 1; circle: the centre; arc: the centre,
+  // then the start and end angles as x and y (degrees counter-clockwise from the x axis).
   PointList points;
 
   Point centre() const { return points.empty() ? Point{} : points[0]; }
@@ -69,7 +78,8 @@ struct Drawing {
   int LayerIndex(const std::string& name);
 };
 
-// The extents of one entity: its vertices, or the exact bounds of a circle or arc.
+// The extents of one entity: its vertices, the exact bounds of a circle or arc, or those of
+// a band's outline.
 Bounds EntityBounds(const Entity& entity);
 
 // Checks an entity read from outside; empty when it is usable, else what is wrong.

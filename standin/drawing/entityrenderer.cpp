@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 #include <vector>
+
+#include "bands.h"
 
 namespace rasqethost {
 namespace {
@@ -35,6 +39,22 @@ void Dot(HDC dc, POINT p) {
   LineTo(dc, p.x + 1, p.y);
 }
 
+// Fills each piece of a band on its own, so that where they overlap they stay filled, its
+// corners at the nearest pixel corners (a fill takes the pixels whose centres lie inside),
+// so that neighbouring pieces share their edges exactly.
+void FillBand(HDC dc, const Entity& entity, const ViewMapping& view, COLORREF colour) {
+  std::vector<Point> quads = BandQuads(entity);
+  standin::SelectedTools brush(dc, PS_NULL, 0, colour, true, colour);
+  for (size_t q = 0; q + 4 <= quads.size(); q += 4) {
+    POINT corners[4];
+    for (size_t k = 0; k < 4; ++k) {
+      DevicePoint d = view.ToDevice(quads[q + k]);
+      corners[k] = {PixelOf(d.x + 0.5), PixelOf(d.y + 0.5)};
+    }
+    Polygon(dc, corners, 4);
+  }
+}
+
 }  // namespace
 
 void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORREF colour) {
@@ -45,7 +65,14 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
     case kLine:
     case kPolyline:
     case kAnnotation: {
-      Tools tools(dc, PenWidth(view, entity.width), colour, false);
+      int pen = PenWidth(view, entity.width);
+      if (IsBand(entity)) {
+        // The band, then the vertices joined by a line, so that no band is thinner than one.
+        FillBand(dc, entity, view, colour);
+        points.resize(BandVertexCount(entity));
+        pen = 1;
+      }
+      Tools tools(dc, pen, colour, false);
       if (entity.closed && points.size() > 2) points.push_back(points.front());
       Polyline(dc, points.data(), static_cast<int>(points.size()));
       // LineTo leaves out the last point; an open line's end belongs to it.
@@ -58,22 +85,30 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
         Polygon(dc, points.data(), static_cast<int>(points.size()));
         break;
       }
-      // A fill of rings: one even-odd polygon, where the edges between one ring's end and
-      // the next ring's start run there and back and cancel out; then each ring's outline
-      // without those edges, as a solid's outline is drawn.
-      {
-        standin::SelectedTools fill(dc, PS_NULL, 0, colour, true, colour);
-        Polygon(dc, points.data(), static_cast<int>(points.size()));
-      }
-      Tools tools(dc, 1, colour, false);
+      // A fill of rings: one even-odd polygon that goes back to the first ring's start after
+      // every ring, so that the edges between rings run there and back and cancel out; then
+      // each ring's outline without those edges, as a solid's outline is drawn.
+      std::vector<POINT> fill;
+      std::vector<std::pair<size_t, size_t>> rings;  // first point and count
       for (size_t start = 0; start < points.size();) {
         size_t end = start + 1;
         while (end < points.size() && !(entity.points[end].x == entity.points[start].x &&
                                         entity.points[end].y == entity.points[start].y))
           ++end;
         size_t count = std::min(end + 1, points.size()) - start;
-        Polyline(dc, points.data() + start, static_cast<int>(count));
+        rings.emplace_back(start, count);
+        fill.insert(fill.end(), points.begin() + static_cast<std::ptrdiff_t>(start),
+                    points.begin() + static_cast<std::ptrdiff_t>(start + count));
+        if (start > 0) fill.push_back(points.front());
         start = end + 1;
+      }
+      {
+        standin::SelectedTools brush(dc, PS_NULL, 0, colour, true, colour);
+        Polygon(dc, fill.data(), static_cast<int>(fill.size()));
+      }
+      Tools tools(dc, 1, colour, false);
+      for (const auto& [start, count] : rings) {
+        Polyline(dc, points.data() + start, static_cast<int>(count));
       }
       break;
     }

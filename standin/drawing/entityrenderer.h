@@ -1,5 +1,6 @@
 // Draws one entity with GDI calls on a device context through the current view: lines and
-// polylines with a pen of the entity's width, circles and arcs as GDI ellipses and arcs,
+// polylines with a pen of the entity's width (bands as filled polygons, one for each piece,
+// with a line one pixel wide through the vertices), circles and arcs as GDI ellipses and arcs,
 // solids as filled polygons, points as one pixel (or a dot of the pen's width), reference
 // marks as a small cross. Every pen and brush made here is deleted before returning.
 #ifndef RASQET_STANDIN_HOST_ENTITYRENDERER_H

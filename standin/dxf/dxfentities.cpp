@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "hatchpaths.h"
+#include "standin/drawing/bands.h"
 #include "standin/drawing/curves.h"
 #include "standin/drawing/textstrokes.h"
 
@@ -19,21 +20,69 @@ Entity Shape(int type, PointList points, bool closed = false, double width = 0) 
   return entity;
 }
 
+struct Vector3 {
+  double x = 0, y = 0, z = 0;
+};
+
+Vector3 Cross(Vector3 a, Vector3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Vector3 Normalised(Vector3 v) {
+  double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return {v.x / length, v.y / length, v.z / length};
+}
+
+// The extrusion direction (groups 210, 220 and 230) as a unit vector; +z when the file
+// gives none, or none of any length.
+bool Extrusion(const RecordFields& f, Vector3& n) {
+  n = {0, 0, 1};
+  Vector3 given = n;
+  if (!f.Get(210, given.x) || !f.Get(220, given.y) || !f.Get(230, given.z)) return false;
+  double length = std::sqrt(given.x * given.x + given.y * given.y + given.z * given.z);
+  if (length > 0 && std::isfinite(length)) n = Normalised(given);
+  return true;
+}
+
+bool IsUp(Vector3 n) {
+  return n.x == 0 && n.y == 0 && n.z == 1;
+}
+
+// The object coordinate system's x and y axes for an extrusion direction, by the arbitrary
+// axis algorithm of the DXF reference: x is the world's y axis (when the extrusion is within
+// 1/64 of the z axis) or z axis crossed with the extrusion, y the extrusion crossed with x.
+void ArbitraryAxes(Vector3 n, Vector3& ax, Vector3& ay) {
+  constexpr double kNearZ = 1.0 / 64;
+  bool nearZ = std::fabs(n.x) < kNearZ && std::fabs(n.y) < kNearZ;
+  ax = Normalised(Cross(nearZ ? Vector3{0, 1, 0} : Vector3{0, 0, 1}, n));
+  ay = Normalised(Cross(n, ax));
+}
+
+// The map of a plane's own x and y onto the world's x and y, seen from above: the plane
+// through origin with the axes ax and ay.
+Transform PlanView(Vector3 ax, Vector3 ay, Vector3 origin) {
+  return {ax.x, ax.y, ay.x, ay.y, origin.x, origin.y};
+}
+
 // The x, y pairs of groups xCode and xCode + 10 in order, with each vertex's bulge (group
-// 42 after its x) when bulges is given.
+// 42 after its x) when bulges is given, and its start and end widths (groups 40 and 41,
+// else 0) when widths is given.
 bool Vertices(const DxfRecord& record, DxfErrors& errors, int xCode, std::vector<Point>& points,
-              std::vector<double>* bulges) {
+              std::vector<double>* bulges, std::vector<Point>* widths = nullptr) {
   for (const DxfGroup& g : record.groups) {
     double value;
     if (g.code == xCode) {
       if (!errors.Double(g, value)) return false;
       points.push_back(Point{value, std::nan("")});
       if (bulges != nullptr) bulges->push_back(0);
+      if (widths != nullptr) widths->push_back(Point{0, 0});
     } else if (g.code == xCode + 10 && !points.empty()) {
       if (!errors.Double(g, value)) return false;
       points.back().y = value;
     } else if (g.code == 42 && bulges != nullptr && !bulges->empty()) {
       if (!errors.Double(g, bulges->back())) return false;
+    } else if ((g.code == 40 || g.code == 41) && widths != nullptr && !widths->empty()) {
+      if (!errors.Double(g, g.code == 40 ? widths->back().x : widths->back().y)) return false;
     }
   }
   for (const Point& p : points) {
@@ -45,21 +94,63 @@ bool Vertices(const DxfRecord& record, DxfErrors& errors, int xCode, std::vector
   return true;
 }
 
-// Vertices joined by straight or bulged segments.
+// Vertices joined by straight or bulged segments. With widths (the start and end width of
+// each vertex's segment), pieceWidths gets those of every piece of the path, a bulge's
+// pieces sharing its segment's change of width evenly; an open path's last point has none
+// and gets (0, 0).
 PointList BulgedPath(const std::vector<Point>& points, const std::vector<double>& bulges,
-                     bool closed) {
+                     bool closed, const std::vector<Point>* widths = nullptr,
+                     PointList* pieceWidths = nullptr) {
   PointList path;
   if (points.empty()) return path;
   path.push_back(points[0]);
   size_t segments = closed ? points.size() : points.size() - 1;
   for (size_t i = 0; i < segments; ++i) {
     Point next = points[(i + 1) % points.size()];
+    size_t before = path.size();
     AddBulgedSegment(path, points[i], next, i < bulges.size() ? bulges[i] : 0);
+    if (widths == nullptr) continue;
+    double pieces = static_cast<double>(path.size() - before), start = (*widths)[i].x;
+    double change = (*widths)[i].y - start;
+    for (size_t k = 0; k < path.size() - before; ++k) {
+      pieceWidths->push_back({start + change * static_cast<double>(k) / pieces,
+                              k + 1 == path.size() - before
+                                  ? (*widths)[i].y
+                                  : start + change * static_cast<double>(k + 1) / pieces});
+    }
   }
   // A closed path that came back to its start along a bulge ends on it: the polyline
   // closes itself.
   if (closed && path.size() > 1) path.pop_back();
+  if (widths != nullptr && !closed) pieceWidths->push_back({0, 0});
   return path;
+}
+
+// A 2D polyline: its vertices joined by straight or bulged segments, drawn with the widths
+// of its segments (start and end, for each vertex the segment that starts there) as a band,
+// of one width where they all agree; thin when they are all 0.
+Entity PolylineShape(const std::vector<Point>& points, const std::vector<double>& bulges,
+                     std::vector<Point> widths, bool closed) {
+  size_t segments = closed ? points.size() : points.size() - 1;
+  double widest = 0;
+  bool even = true;
+  for (Point& w : widths) w = {std::fabs(w.x), std::fabs(w.y)};
+  for (size_t i = 0; i < segments; ++i) {
+    widest = std::max({widest, widths[i].x, widths[i].y});
+    even = even && widths[i].x == widths[0].x && widths[i].y == widths[0].x;
+  }
+  if (widest == 0 || even) {
+    Entity shape = Shape(kPolyline, BulgedPath(points, bulges, closed), closed, widest);
+    if (widest > 0) shape.widthStyle = kBand;
+    return shape;
+  }
+  PointList pieceWidths;
+  PointList path = BulgedPath(points, bulges, closed, &widths, &pieceWidths);
+  path.reserve(2 * path.size());
+  for (const Point& w : pieceWidths) path.push_back(w);
+  Entity shape = Shape(kPolyline, std::move(path), closed, widest);
+  shape.widthStyle = kTaperedBand;
+  return shape;
 }
 
 bool ReadLine(const RecordFields& f, std::vector<Entity>& out) {
@@ -113,37 +204,49 @@ bool ReadFace(const DxfRecord& record, const RecordFields& f, std::vector<Entity
   return true;
 }
 
+// A constant width (group 43) other than 0 stands for every segment, whatever the
+// vertices' own widths say, as CAD programs draw it.
 bool ReadLwPolyline(const DxfRecord& record, DxfErrors& errors, const RecordFields& f,
                     std::vector<Entity>& out) {
   int flags = 0;
   double width = 0;
-  std::vector<Point> points;
+  std::vector<Point> points, widths;
   std::vector<double> bulges;
-  if (!f.Get(70, flags) || !f.Get(43, width) || !Vertices(record, errors, 10, points, &bulges))
+  if (!f.Get(70, flags) || !f.Get(43, width) ||
+      !Vertices(record, errors, 10, points, &bulges, &widths))
     return false;
   bool closed = (flags & 1) != 0;
-  if (points.size() == 1) points.push_back(points[0]);  // a single vertex draws a dot
-  out.push_back(Shape(kPolyline, BulgedPath(points, bulges, closed), closed, width));
+  if (points.size() == 1) {  // a single vertex draws a dot
+    points.push_back(points[0]);
+    widths.push_back(widths[0]);
+  }
+  if (width != 0) std::fill(widths.begin(), widths.end(), Point{width, width});
+  out.push_back(PolylineShape(points, bulges, widths, closed));
   return true;
 }
 
+// The centre and the major axis are world points; the minor axis is the major one turned a
+// quarter about the extrusion direction. Seen from above, all three lose their z.
 bool ReadEllipse(const RecordFields& f, std::vector<Entity>& out) {
   Point centre, major;
-  double ratio = std::nan(""), start = 0, end = 2 * kPi, normal = 1;
-  if (!f.PointAt(10, centre, true) || !f.PointAt(11, major, true) || !f.Get(40, ratio) ||
-      !f.Get(41, start) || !f.Get(42, end) || !f.Get(230, normal))
+  double ratio = std::nan(""), start = 0, end = 2 * kPi, majorZ = 0;
+  Vector3 n;
+  if (!f.PointAt(10, centre, true) || !f.PointAt(11, major, true) || !f.Get(31, majorZ) ||
+      !f.Get(40, ratio) || !f.Get(41, start) || !f.Get(42, end) || !Extrusion(f, n))
     return false;
-  if (!(ratio > 0 && ratio <= 1) || (major.x == 0 && major.y == 0)) {
+  if (!(ratio > 0 && ratio <= 1) || (major.x == 0 && major.y == 0 && majorZ == 0)) {
     return f.Fail("ELLIPSE needs a major axis and an axis ratio from 0 to 1");
   }
   if (!std::isfinite(start) || !std::isfinite(end)) return f.Fail("ELLIPSE has a bad parameter");
-  // The minor axis is the major one turned a quarter about the extrusion direction.
-  double turn = normal < 0 ? -1 : 1;
-  Point minor = {-major.y * ratio * turn, major.x * ratio * turn};
+  Vector3 turned = Cross(n, Vector3{major.x, major.y, majorZ});
+  Point minor = {turned.x * ratio, turned.y * ratio};
   start = std::fmod(start, 2 * kPi);
   end = std::fmod(end, 2 * kPi);
   if (end <= start) end += 2 * kPi;
-  bool full = std::fabs(end - start - 2 * kPi) < 1e-12 || end - start > 2 * kPi;
+  // A whole turn written a little beyond 2 pi (6.28318530717959, say) is left with next to
+  // nothing once reduced: it is whole too.
+  bool full =
+      std::fabs(end - start - 2 * kPi) < 1e-12 || end - start > 2 * kPi || end - start < 1e-9;
   PointList points;
   AddEllipseArc(points, centre, major, minor, start, full ? start + 2 * kPi : end, false);
   if (full) points.pop_back();
@@ -233,17 +336,42 @@ bool ReadText(const DxfRecord& record, const RecordFields& f, std::vector<Entity
   return true;
 }
 
+// MTEXT stands at a world point, in the plane through it across its extrusion direction;
+// its x axis is its direction (a world vector, groups 11, 21 and 31) when it has one, else
+// its rotation (degrees) from the x axis of the plane's object coordinate system.
 bool ReadMtext(const DxfRecord& record, const RecordFields& f, std::vector<Entity>& out,
                size_t& unknownCharacters) {
   TextLayout layout;
   int attachment = 1;
-  double spacing = 1;
+  double spacing = 1, directionZ = 0;
   Point direction;
+  Vector3 n;
   if (!f.PointAt(10, layout.anchor, true) || !f.Get(40, layout.height) ||
       !f.Get(41, layout.wrapWidth) || !f.Get(71, attachment) || !f.Get(44, spacing) ||
-      !f.Get(50, layout.rotation) || !f.PointAt(11, direction, false))
+      !f.Get(50, layout.rotation) || !f.PointAt(11, direction, false) || !f.Get(31, directionZ) ||
+      !Extrusion(f, n))
     return false;
-  if (f.Has(11) && (direction.x != 0 || direction.y != 0)) {
+  bool hasDirection = f.Has(11) && (direction.x != 0 || direction.y != 0 || directionZ != 0);
+  Transform plane;
+  if (!IsUp(n)) {
+    // Laid out at the origin unturned, then placed in its plane.
+    Vector3 ax, ay, x;
+    ArbitraryAxes(n, ax, ay);
+    double r = layout.rotation * kPi / 180;
+    x = {ax.x * std::cos(r) + ay.x * std::sin(r), ax.y * std::cos(r) + ay.y * std::sin(r),
+         ax.z * std::cos(r) + ay.z * std::sin(r)};
+    if (hasDirection) {
+      // Only its part within the plane counts.
+      Vector3 d = {direction.x, direction.y, directionZ};
+      double along = d.x * n.x + d.y * n.y + d.z * n.z;
+      Vector3 within = {d.x - n.x * along, d.y - n.y * along, d.z - n.z * along};
+      if (std::sqrt(within.x * within.x + within.y * within.y + within.z * within.z) > 0)
+        x = Normalised(within);
+    }
+    plane = PlanView(x, Cross(n, x), Vector3{layout.anchor.x, layout.anchor.y, 0});
+    layout.anchor = Point{};
+    layout.rotation = 0;
+  } else if (hasDirection && (direction.x != 0 || direction.y != 0)) {
     layout.rotation = std::atan2(direction.y, direction.x) * 180 / kPi;
   }
   if (spacing > 0 && spacing <= 4) layout.lineSpacing *= spacing;
@@ -259,7 +387,11 @@ bool ReadMtext(const DxfRecord& record, const RecordFields& f, std::vector<Entit
   static const TextBase kBases[] = {TextBase::kTop, TextBase::kMiddle, TextBase::kBottom};
   layout.align = kAligns[attachment % 3];
   layout.base = kBases[attachment / 3];
+  size_t first = out.size();
   AddStrokes(layout, out, unknownCharacters);
+  if (!plane.IsIdentity()) {
+    for (size_t i = first; i < out.size(); ++i) out[i] = Transformed(out[i], plane);
+  }
   return true;
 }
 
@@ -327,10 +459,15 @@ bool IsSingleRecordKind(const std::string& kind) {
   return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }
 
-bool ObjectSystem(const DxfRecord& record, DxfErrors& errors, Transform& ocs) {
-  double z = 1;
-  if (!RecordFields(record, errors).Get(230, z)) return false;
-  ocs = z < 0 ? Transform::Scaling(-1, 1) : Transform();
+bool ObjectSystem(const DxfRecord& record, DxfErrors& errors, int elevationCode, Transform& ocs) {
+  RecordFields f(record, errors);
+  Vector3 n, ax, ay;
+  double elevation = 0;
+  if (!Extrusion(f, n) || !f.Get(elevationCode, elevation)) return false;
+  ocs = Transform();
+  if (IsUp(n)) return true;
+  ArbitraryAxes(n, ax, ay);
+  ocs = PlanView(ax, ay, Vector3{n.x * elevation, n.y * elevation, n.z * elevation});
   return true;
 }
 
@@ -339,33 +476,36 @@ bool ParseEntity(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>
   RecordFields f(record, errors);
   const std::string& kind = record.kind;
   size_t first = out.size();
-  bool ok = true, planar = true;
+  // Planar kinds are in their object coordinate system at the elevation of this group; the
+  // rest (0) in world coordinates.
+  int elevation = 30;
+  bool ok = true;
   if (kind == "LINE") {
-    ok = ReadLine(f, out), planar = false;
+    ok = ReadLine(f, out), elevation = 0;
   } else if (kind == "POINT") {
     Point p;
-    ok = f.PointAt(10, p, true), planar = false;
+    ok = f.PointAt(10, p, true), elevation = 0;
     if (ok) out.push_back(Shape(kPoint, {p}));
   } else if (kind == "CIRCLE" || kind == "ARC") {
     ok = ReadCircleOrArc(record, f, out);
   } else if (kind == "SOLID" || kind == "TRACE" || kind == "3DFACE") {
-    ok = ReadFace(record, f, out), planar = kind != "3DFACE";
+    ok = ReadFace(record, f, out), elevation = kind != "3DFACE" ? 30 : 0;
   } else if (kind == "LWPOLYLINE") {
-    ok = ReadLwPolyline(record, errors, f, out);
+    ok = ReadLwPolyline(record, errors, f, out), elevation = 38;
   } else if (kind == "ELLIPSE") {
-    ok = ReadEllipse(f, out), planar = false;
+    ok = ReadEllipse(f, out), elevation = 0;
   } else if (kind == "SPLINE") {
-    ok = ReadSpline(record, errors, f, out), planar = false;
+    ok = ReadSpline(record, errors, f, out), elevation = 0;
   } else if (kind == "TEXT" || kind == "ATTRIB") {
     ok = ReadText(record, f, out, unknownCharacters);
   } else if (kind == "MTEXT") {
-    ok = ReadMtext(record, f, out, unknownCharacters), planar = false;
+    ok = ReadMtext(record, f, out, unknownCharacters), elevation = 0;
   } else if (kind == "HATCH") {
-    ok = ReadHatch(record, errors, out);
+    ok = ReadHatch(record, errors, out);  // its elevation point comes first
   }
   if (!ok) return false;
   Transform ocs;
-  if (planar && !ObjectSystem(record, errors, ocs)) return false;
+  if (elevation != 0 && !ObjectSystem(record, errors, elevation, ocs)) return false;
   if (!ocs.IsIdentity()) {
     for (size_t i = first; i < out.size(); ++i) out[i] = Transformed(out[i], ocs);
   }
@@ -376,20 +516,22 @@ bool ParsePolyline(const DxfRecord& polyline, const std::vector<DxfRecord>& vert
                    DxfErrors& errors, std::vector<Entity>& out) {
   RecordFields f(polyline, errors);
   int flags = 0, rows = 0, columns = 0;
-  double width = 0;
-  if (!f.Get(70, flags) || !f.Get(40, width) || !f.Get(71, rows) || !f.Get(72, columns))
+  double startWidth = 0, endWidth = 0;  // the vertices' own widths, when they have none
+  if (!f.Get(70, flags) || !f.Get(40, startWidth) || !f.Get(41, endWidth) || !f.Get(71, rows) ||
+      !f.Get(72, columns))
     return false;
   constexpr int kClosed = 1, kThreeD = 8, kMesh = 16, kMeshClosedN = 32, kFaces = 64;
   constexpr int kFitVertex = 8, kFrameVertex = 16, kFaceRecord = 128;
-  std::vector<Point> points;
+  std::vector<Point> points, widths;
   std::vector<double> bulges;
   std::vector<std::vector<int>> faces;
   for (const DxfRecord& vertex : vertices) {
     RecordFields v(vertex, errors);
     int vertexFlags = 0;
-    Point p;
+    Point p, w = {startWidth, endWidth};
     double bulge = 0;
-    if (!v.Get(70, vertexFlags) || !v.Get(42, bulge)) return false;
+    if (!v.Get(70, vertexFlags) || !v.Get(42, bulge) || !v.Get(40, w.x) || !v.Get(41, w.y))
+      return false;
     if ((flags & kFaces) != 0 && (vertexFlags & kFaceRecord) != 0 && (vertexFlags & 64) == 0) {
       std::vector<int> face;
       for (int code = 71; code <= 74; ++code) {
@@ -404,6 +546,7 @@ bool ParsePolyline(const DxfRecord& polyline, const std::vector<DxfRecord>& vert
     if (!v.PointAt(10, p, true)) return false;
     points.push_back(p);
     bulges.push_back(bulge);
+    widths.push_back(w);
   }
   size_t first = out.size();
   if ((flags & kFaces) != 0) {
@@ -436,13 +579,18 @@ bool ParsePolyline(const DxfRecord& polyline, const std::vector<DxfRecord>& vert
     }
   } else {
     bool closed = (flags & kClosed) != 0;
-    if (points.size() == 1) points.push_back(points[0]);
     if (points.empty()) return f.Fail("POLYLINE has no vertices");
-    out.push_back(Shape(kPolyline, BulgedPath(points, bulges, closed), closed, width));
+    if (points.size() == 1) {
+      points.push_back(points[0]);
+      widths.push_back(widths[0]);
+    }
+    // Widths belong to 2D polylines; a 3D one is thin.
+    if ((flags & kThreeD) != 0) std::fill(widths.begin(), widths.end(), Point{0, 0});
+    out.push_back(PolylineShape(points, bulges, widths, closed));
   }
   Transform ocs;
   if ((flags & (kThreeD | kMesh | kFaces)) == 0) {
-    if (!ObjectSystem(polyline, errors, ocs)) return false;
+    if (!ObjectSystem(polyline, errors, 30, ocs)) return false;
   }
   if (!ocs.IsIdentity()) {
     for (size_t i = first; i < out.size(); ++i) out[i] = Transformed(out[i], ocs);
@@ -454,7 +602,12 @@ Entity Transformed(const Entity& entity, const Transform& map) {
   Entity moved = entity;
   moved.width = entity.width * map.Scale();
   if (entity.type != kCircle && entity.type != kArc) {
-    for (Point& p : moved.points) p = map.Apply(p);
+    // A tapered band's widths, after its vertices, scale as its width does.
+    size_t vertices = IsBand(entity) ? BandVertexCount(entity) : entity.points.size();
+    for (size_t i = 0; i < moved.points.size(); ++i) {
+      Point& p = moved.points[i];
+      p = i < vertices ? map.Apply(p) : Point{p.x * map.Scale(), p.y * map.Scale()};
+    }
     return moved;
   }
   double start = entity.startAngle() * kPi / 180, end = entity.endAngle() * kPi / 180;

@@ -1,8 +1,9 @@
 // The drawable kinds of DXF entity that stand in one record, read into host entities
 // before they get a layer and a colour: LINE, POINT, CIRCLE, ARC, SOLID, TRACE, 3DFACE,
-// LWPOLYLINE (bulges as arcs), ELLIPSE, SPLINE, TEXT, ATTRIB, MTEXT and HATCH. Curves become
-// polylines, text becomes its strokes, a solid hatch one fill of rings. Planar kinds are
-// placed by their extrusion direction (+z or -z), so the entities are in world coordinates.
+// LWPOLYLINE (bulges as arcs, widths as bands), ELLIPSE, SPLINE, TEXT, ATTRIB, MTEXT and
+// HATCH. Curves become polylines, text becomes its strokes, a solid hatch one fill of rings.
+// Planar kinds are placed by their extrusion direction (their object coordinate system), so
+// the entities are in world coordinates, seen from above.
 #ifndef RASQET_STANDIN_HOST_DXFENTITIES_H
 #define RASQET_STANDIN_HOST_DXFENTITIES_H
 
@@ -28,12 +29,15 @@ bool ParseEntity(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>
 bool ParsePolyline(const DxfRecord& polyline, const std::vector<DxfRecord>& vertices,
                    DxfErrors& errors, std::vector<Entity>& out);
 
-// The map from an entity's own coordinate system to the world: a mirror in x for the
-// extrusion direction -z (as mirrored planar entities are written), else nothing.
-bool ObjectSystem(const DxfRecord& record, DxfErrors& errors, Transform& ocs);
+// The map from a planar entity's own coordinate system (OCS) to the world seen from above:
+// the axes the arbitrary axis algorithm of the DXF reference gives its extrusion direction
+// (groups 210, 220, 230; +z when absent), at the elevation in group elevationCode, projected
+// onto the world's x and y. Nothing for +z; a mirror in x for -z (as mirrored entities are
+// written).
+bool ObjectSystem(const DxfRecord& record, DxfErrors& errors, int elevationCode, Transform& ocs);
 
 // An entity moved by an affine map: circles and arcs stay so when the map keeps circles,
-// else they become polylines.
+// else they become polylines; widths scale by the square root of the map's area scale.
 Entity Transformed(const Entity& entity, const Transform& map);
 
 // Typed look-ups of one record's groups; the first group of a code counts.

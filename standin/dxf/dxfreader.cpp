@@ -235,7 +235,7 @@ class Reader {
     if (!f.PointAt(10, r.at, true) || !f.Get(41, r.scaleX) || !f.Get(42, r.scaleY) ||
         !f.Get(50, r.rotation) || !f.Get(70, r.columns) || !f.Get(71, r.rows) ||
         !f.Get(44, r.columnSpacing) || !f.Get(45, r.rowSpacing) ||
-        !ObjectSystem(record, errors_, r.ocs))
+        !ObjectSystem(record, errors_, 30, r.ocs))
       return false;
     if (r.columns < 0 || r.rows < 0)
       return errors_.Fail(record.line, "INSERT has a negative count");

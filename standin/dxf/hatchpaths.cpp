@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <limits>
 
 #include "standin/drawing/curves.h"
 
@@ -58,19 +60,18 @@ double Gap(Point a, Point b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// Adds an edge's points to the ring, turned round when its far end is the one that meets
-// the ring.
-void Join(PointList& ring, PointList& edge) {
-  if (edge.empty()) return;
-  if (!ring.empty() && Gap(edge.back(), ring.back()) < Gap(edge.front(), ring.back())) {
-    std::reverse(edge.begin(), edge.end());
-  }
-  for (const Point& p : edge) {
-    if (ring.empty() || p.x != ring.back().x || p.y != ring.back().y) ring.push_back(p);
-  }
+// The parameter of the point of an ellipse (axis ratio given) that lies at this angle
+// (radians) from its major axis, as seen from its centre.
+double EllipseParameter(double angle, double ratio) {
+  if (!(ratio > 0) || ratio == 1) return angle;
+  return std::atan2(std::sin(angle) / ratio, std::cos(angle));
 }
 
-// A circular or elliptical edge: clockwise ones are written with mirrored angles.
+// A circular or elliptical edge, its points in the edge's own direction. The file holds
+// angles (degrees, for an ellipse those of its end points as seen from its centre, not its
+// parameters); a clockwise edge (73 = 0) holds the complementary angles, 360 minus them, so
+// that it runs clockwise from -start to -end, covering the counter-clockwise sweep from
+// 360 - end to 360 - start.
 bool ArcEdge(Cursor& c, bool elliptical, PointList& edge) {
   Point centre, major = {1, 0};
   double radius = 1, ratio = 1, start = 0, end = 0, ccw = 1;
@@ -86,18 +87,101 @@ bool ArcEdge(Cursor& c, bool elliptical, PointList& edge) {
   if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(ratio)) {
     return c.Fail("edge has a bad angle");
   }
-  Point minor = {-major.y * ratio, major.x * ratio};
-  double t0 = start * kPi / 180, t1 = end * kPi / 180;
-  if (ccw == 0) {
-    double mirroredStart = -t1;
-    t1 = -t0;
-    t0 = mirroredStart;
+  bool clockwise = ccw == 0;
+  if (clockwise) {
+    double mirroredStart = 360 - end;
+    end = 360 - start;
+    start = mirroredStart;
   }
-  t0 = std::fmod(t0, 2 * kPi);
-  t1 = std::fmod(t1, 2 * kPi);
-  if (t1 <= t0) t1 += 2 * kPi;
+  // The counter-clockwise sweep from start to end: a whole turn when they coincide.
+  double sweep = std::fmod(end - start, 360.0);
+  if (sweep <= 0) sweep += 360;
+  Point minor = {-major.y * ratio, major.x * ratio};
+  double t0 = EllipseParameter(start * kPi / 180, ratio), t1 = t0 + 2 * kPi;
+  if (sweep < 360) {
+    double span = std::fmod(EllipseParameter((start + sweep) * kPi / 180, ratio) - t0, 2 * kPi);
+    if (span <= 0) span += 2 * kPi;
+    t1 = t0 + span;
+  }
   AddEllipseArc(edge, centre, major, minor, t0, t1, false);
+  if (clockwise) std::reverse(edge.begin(), edge.end());
   return true;
+}
+
+// Joins a path's edges end to end into rings, whatever their order and direction: a ring
+// grows from its first edge at whichever of its ends an unused edge meets (the next edge
+// of the file when it does, else the nearest one), turned round as needed, until it has
+// closed on itself; edges left over start another ring.
+void JoinEdges(const std::vector<PointList>& edges, std::vector<PointList>& rings) {
+  double reach = 0;
+  for (const PointList& edge : edges) {
+    for (const Point& p : {edge.front(), edge.back()}) {
+      reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+    }
+  }
+  const double touching = 1e-9 * reach;  // ends this close meet
+  std::vector<bool> used(edges.size(), false);
+  size_t firstUnused = 0;
+  struct Placed {
+    size_t edge;
+    bool reversed;
+  };
+  for (;;) {
+    while (firstUnused < edges.size() && used[firstUnused]) ++firstUnused;
+    if (firstUnused == edges.size()) return;
+    std::deque<Placed> chain = {{firstUnused, false}};
+    used[firstUnused] = true;
+    Point front = edges[firstUnused].front(), back = edges[firstUnused].back();
+    for (;;) {
+      double closure = Gap(front, back);
+      if (closure <= touching) break;
+      // The next edge of the file, else the nearest: its index, which of its ends meets
+      // which end of the chain, and how far apart they are.
+      size_t best = edges.size();
+      bool bestAtBack = true, bestReversed = false;
+      double bestGap = std::numeric_limits<double>::infinity();
+      auto consider = [&](size_t k) {
+        const PointList& e = edges[k];
+        const double gaps[4] = {Gap(back, e.front()), Gap(back, e.back()), Gap(front, e.back()),
+                                Gap(front, e.front())};
+        for (int way = 0; way < 4; ++way) {
+          if (gaps[way] < bestGap) {
+            bestGap = gaps[way];
+            best = k;
+            bestAtBack = way < 2;
+            bestReversed = way == 1 || way == 3;
+          }
+        }
+      };
+      size_t next = firstUnused;
+      while (next < edges.size() && used[next]) ++next;
+      if (next < edges.size()) consider(next);
+      if (bestGap > touching) {
+        for (size_t k = next; k < edges.size(); ++k) {
+          if (!used[k]) consider(k);
+        }
+      }
+      if (best == edges.size() || closure <= bestGap) break;
+      used[best] = true;
+      const PointList& e = edges[best];
+      if (bestAtBack) {
+        chain.push_back({best, bestReversed});
+        back = bestReversed ? e.front() : e.back();
+      } else {
+        chain.push_front({best, bestReversed});
+        front = bestReversed ? e.back() : e.front();
+      }
+    }
+    PointList ring;
+    for (const Placed& placed : chain) {
+      const PointList& e = edges[placed.edge];
+      for (size_t i = 0; i < e.size(); ++i) {
+        const Point& p = e[placed.reversed ? e.size() - 1 - i : i];
+        if (ring.empty() || p.x != ring.back().x || p.y != ring.back().y) ring.push_back(p);
+      }
+    }
+    rings.push_back(std::move(ring));
+  }
 }
 
 bool SplineEdge(Cursor& c, PointList& edge) {
@@ -136,10 +220,11 @@ bool SplineEdge(Cursor& c, PointList& edge) {
   return true;
 }
 
-bool EdgePath(Cursor& c, PointList& ring) {
-  long long edges = 0;
-  if (!c.Count(93, edges, c.Left())) return false;
-  for (long long e = 0; e < edges; ++e) {
+bool EdgePath(Cursor& c, std::vector<PointList>& rings) {
+  long long count = 0;
+  if (!c.Count(93, count, c.Left())) return false;
+  std::vector<PointList> edges;
+  for (long long e = 0; e < count; ++e) {
     double type = 0;
     if (!c.Number(72, type)) return false;
     PointList edge;
@@ -154,8 +239,9 @@ bool EdgePath(Cursor& c, PointList& ring) {
     } else {
       return c.Fail("edge of unknown type " + std::to_string(type));
     }
-    Join(ring, edge);
+    if (!edge.empty()) edges.push_back(std::move(edge));
   }
+  JoinEdges(edges, rings);
   return true;
 }
 
@@ -194,18 +280,24 @@ bool ReadHatchRings(const DxfRecord& record, DxfErrors& errors, HatchRings& hatc
   for (long long n = 0; n < paths; ++n) {
     double flags = 0;
     if (!c.Number(92, flags)) return false;
-    PointList ring;
-    bool polyline = (static_cast<long long>(flags) & kPolylinePath) != 0;
-    if (!(polyline ? PolylinePath(c, ring) : EdgePath(c, ring))) return false;
+    std::vector<PointList> rings;
+    if ((static_cast<long long>(flags) & kPolylinePath) != 0) {
+      rings.emplace_back();
+      if (!PolylinePath(c, rings.back())) return false;
+    } else if (!EdgePath(c, rings)) {
+      return false;
+    }
     long long sources = 0;
     if (c.Next(97) && !c.Count(97, sources, c.Left())) return false;
-    // A ring ends where it started.
-    while (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y)
-      ring.pop_back();
-    bool finite = std::all_of(ring.begin(), ring.end(),
-                              [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); });
-    if (!finite) return c.Fail("boundary has a point that is not a number");
-    if (ring.size() >= 3) hatch.rings.push_back(std::move(ring));
+    for (PointList& ring : rings) {
+      // A ring ends where it started.
+      while (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y)
+        ring.pop_back();
+      bool finite = std::all_of(ring.begin(), ring.end(),
+                                [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+      if (!finite) return c.Fail("boundary has a point that is not a number");
+      if (ring.size() >= 3) hatch.rings.push_back(std::move(ring));
+    }
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // Draws a drawing as the module's export does, straight through the host's parts: the
 // extents of every entity (hidden ones too) fill a bitmap of the given width with a small
-// margin, and the entities that are shown are drawn in order on white.
+// margin, or a given world window fills a bitmap of a given size, and the entities that are
+// shown are drawn in order on white.
 #ifndef RASQET_TESTS_STANDIN_DRAWINGPICTURE_H
 #define RASQET_TESTS_STANDIN_DRAWINGPICTURE_H
 
@@ -25,13 +26,10 @@ inline rasqethost::Bounds DrawingExtents(const rasqethost::Drawing& drawing) {
   return bounds;
 }
 
-// Writes the picture as a binary PPM; the size comes from the drawing's aspect ratio.
-inline void WriteDrawingPicture(const rasqethost::Drawing& drawing, int width,
-                                const std::string& path) {
-  rasqethost::Bounds b = DrawingExtents(drawing);
-  double margin = 0.02 * std::max(b.x1 - b.x0, b.y1 - b.y0);
-  double x0 = b.x0 - margin, x1 = b.x1 + margin, y0 = b.y0 - margin, y1 = b.y1 + margin;
-  int height = static_cast<int>(std::lround(width * (y1 - y0) / (x1 - x0)));
+// Draws the shown entities in the world window (x0, y0)-(x1, y1) onto a width x height picture,
+// written as a binary PPM.
+inline void WriteWindowPicture(const rasqethost::Drawing& drawing, double x0, double y0, double x1,
+                               double y1, int width, int height, const std::string& path) {
   Surface surface(width, height);
   rasqethost::ViewMapping view;
   view.Set(x0, y0, x1, y1, 0, 0, width, height);
@@ -51,6 +49,16 @@ inline void WriteDrawingPicture(const rasqethost::Drawing& drawing, int width,
       out.put(static_cast<char>(GetBValue(c)));
     }
   }
+}
+
+// Writes the picture as a binary PPM; the size comes from the drawing's aspect ratio.
+inline void WriteDrawingPicture(const rasqethost::Drawing& drawing, int width,
+                                const std::string& path) {
+  rasqethost::Bounds b = DrawingExtents(drawing);
+  double margin = 0.02 * std::max(b.x1 - b.x0, b.y1 - b.y0);
+  double x0 = b.x0 - margin, x1 = b.x1 + margin, y0 = b.y0 - margin, y1 = b.y1 + margin;
+  int height = static_cast<int>(std::lround(width * (y1 - y0) / (x1 - x0)));
+  WriteWindowPicture(drawing, x0, y0, x1, y1, width, height, path);
 }
 
 }  // namespace standintest

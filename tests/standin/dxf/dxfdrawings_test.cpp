@@ -22,10 +22,22 @@ using rasqet::test::RunCommand;
 const char* const kFixtures[] = {"blocks", "text",  "characters", "ellipse",
                                  "spline", "bulge", "hatch"};
 // Text has no extents ezdxf and this host agree on: their fonts differ.
-const char* const kExtentsFixtures[] = {"blocks", "ellipse", "spline", "bulge", "hatch"};
+const char* const kExtentsFixtures[] = {"blocks",
+                                        "ellipse",
+                                        "spline",
+                                        "bulge",
+                                        "hatch",
+                                        "shapes/hatch-clockwise-arc",
+                                        "shapes/hatch-edges",
+                                        "shapes/hatch-elliptical",
+                                        "shapes/widths-lwpolyline",
+                                        "shapes/widths-polyline",
+                                        "shapes/object-systems"};
 
+// A name of the drawings folder, or a path below the data folder.
 std::string Fixture(const std::string& name) {
-  return std::string(STANDIN_TEST_DATA) + "/drawings/" + name + ".dxf";
+  bool path = name.find('/') != std::string::npos;
+  return std::string(STANDIN_TEST_DATA) + (path ? "/" : "/drawings/") + name + ".dxf";
 }
 
 Drawing Load(const std::string& name, DxfResult* out = nullptr) {
@@ -65,12 +77,8 @@ TEST(DxfDrawings, ExtentsAgreeWithEzdxf) {
     std::istringstream in(output.substr(output.find("EXTENTS") + 7));
     double x0, y0, x1, y1;
     ASSERT_TRUE(in >> x0 >> y0 >> x1 >> y1) << output;
-    // Flattened curves fall a little inside the true ones, and ezdxf counts half a wide
-    // polyline's width where the host counts its vertices.
-    Drawing drawing = Load(name);
-    double widest = 0;
-    for (const Entity& e : drawing.entities) widest = std::max(widest, e.width);
-    double tolerance = 1e-3 * std::max(x1 - x0, y1 - y0) + widest / 2;
+    // Flattened curves fall a little inside the true ones.
+    double tolerance = 1e-3 * std::max(x1 - x0, y1 - y0);
     EXPECT_NEAR(ours.x0, x0, tolerance) << name;
     EXPECT_NEAR(ours.y0, y0, tolerance) << name;
     EXPECT_NEAR(ours.x1, x1, tolerance) << name;
@@ -156,6 +164,23 @@ TEST(DxfDrawings, CharactersNoFontHasAreCounted) {
       "b.dxf", drawing);
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.unknownCharacters, 1u);
+}
+
+// An ELLIPSE from parameter 0 to a whole turn, the end written as programs round 2 pi: a
+// whole ellipse (4 x 2), however the last digit falls.
+TEST(DxfReader, EllipseEndingAtAWholeTurnIsWhole) {
+  for (const char* end : {"6.283185307179586", "6.28318530717959", "6.28318530718", "6.2831853"}) {
+    std::string text = std::string(
+                           "0\nSECTION\n2\nENTITIES\n0\nELLIPSE\n10\n0\n20\n0\n11\n2\n21\n0\n"
+                           "40\n0.5\n41\n0\n42\n") +
+                       end + "\n0\nENDSEC\n0\nEOF\n";
+    Drawing drawing;
+    DxfResult result = ParseDxf(text, "e.dxf", drawing);
+    ASSERT_TRUE(result.ok) << result.error;
+    Bounds b = standintest::DrawingExtents(drawing);
+    EXPECT_NEAR(b.x1 - b.x0, 4, 1e-3) << end;
+    EXPECT_NEAR(b.y1 - b.y0, 2, 1e-3) << end;
+  }
 }
 
 TEST(DxfReader, AcceptsCommentsAndUnknownSectionsAnywhere) {
