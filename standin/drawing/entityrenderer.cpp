@@ -34,6 +34,53 @@ class Tools : public standin::SelectedTools {
       : SelectedTools(dc, PS_SOLID, width, colour, filled, colour) {}
 };
 
+// GDI takes coordinates well inside 32 bits; PixelOf keeps them within 2^28.
+constexpr double kDeviceLimit = 1 << 27;
+
+bool InsideDevice(DevicePoint p) {
+  return std::fabs(p.x) < kDeviceLimit && std::fabs(p.y) < kDeviceLimit;
+}
+
+// The part of the segment a-b that lies within the device's coordinates, or false when none
+// does (Liang and Barsky's clipping): clipped rather than each coordinate clamped, so that a
+// line whose far end lies beyond them keeps its direction.
+bool ClipToDevice(DevicePoint& a, DevicePoint& b) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x + kDeviceLimit, kDeviceLimit - a.x, a.y + kDeviceLimit,
+                       kDeviceLimit - a.y};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  const DevicePoint start = a;
+  a = {start.x + t0 * dx, start.y + t0 * dy};
+  b = {start.x + t1 * dx, start.y + t1 * dy};
+  return true;
+}
+
+// Lines through the points, each segment clipped to the device's coordinates; for a line
+// some point of which lies beyond them.
+void ClippedPolyline(HDC dc, std::vector<DevicePoint> points, bool closed) {
+  if (closed && points.size() > 2) points.push_back(points.front());
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    DevicePoint a = points[i], b = points[i + 1];
+    if (!ClipToDevice(a, b)) continue;
+    MoveToEx(dc, PixelOf(a.x), PixelOf(a.y), nullptr);
+    LineTo(dc, PixelOf(b.x), PixelOf(b.y));
+  }
+}
+
 void Dot(HDC dc, POINT p) {
   MoveToEx(dc, p.x, p.y, nullptr);
   LineTo(dc, p.x + 1, p.y);
@@ -73,6 +120,12 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
         pen = 1;
       }
       Tools tools(dc, pen, colour, false);
+      std::vector<DevicePoint> device;
+      for (size_t i = 0; i < points.size(); ++i) device.push_back(view.ToDevice(entity.points[i]));
+      if (!std::all_of(device.begin(), device.end(), InsideDevice)) {
+        ClippedPolyline(dc, std::move(device), entity.closed);
+        break;
+      }
       if (entity.closed && points.size() > 2) points.push_back(points.front());
       Polyline(dc, points.data(), static_cast<int>(points.size()));
       // LineTo leaves out the last point; an open line's end belongs to it.

@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "standin/drawing/entityrenderer.h"
 #include "standin/drawing/palette.h"
 #include "standin/drawing/textstrokes.h"
 #include "standin/drawing/viewmapping.h"
 #include "support/commandrunner.h"
+#include "support/gdi_test_support.h"
 
 namespace {
 
@@ -417,6 +419,30 @@ TEST(TextStrokes, WidthsAgreeWithEzdxf) {
     ASSERT_TRUE(theirs >> width) << run.output;
     double ours = Lay(DecodeText(content), 1).ink.x1;
     EXPECT_NEAR(ours / width, 1, 0.05) << content << ": " << ours << " where ezdxf has " << width;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A line whose far end lies beyond the coordinates GDI takes is clipped, not clamped: it keeps
+// its direction where it is seen.
+TEST(EntityRenderer, FarLinesKeepTheirDirection) {
+  ViewMapping view;
+  ASSERT_TRUE(view.Set(0, 0, 16, 16, 0, 0, 16, 16));
+  for (double far : {1e3, 3e9}) {
+    standintest::Surface surface(16, 16);
+    Entity line;
+    line.type = kLine;
+    line.points.push_back({0, 16});              // the top left corner
+    line.points.push_back({far, 16 - far / 2});  // down one row every two columns
+    RenderEntity(surface.dc(), line, view, RGB(0, 0, 0));
+    const auto picture = surface.Picture();
+    for (int x = 0; x < 16; x += 2) {
+      EXPECT_EQ(picture[static_cast<size_t>(x / 2)][static_cast<size_t>(x)], '#')
+          << "far end " << far << ", column " << x;
+    }
   }
 }
 
