@@ -104,28 +104,57 @@ void Canvas::Line(POINT a, POINT b, const PenData& pen) {
   long long steps = xMajor ? std::llabs(dx) : std::llabs(dy);
   if (steps == 0) return;
   long long major0 = xMajor ? a.x : a.y;
+  long long minor0 = xMajor ? a.y : a.x;
   long long majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
   long long minorDelta = xMajor ? dy : dx;
-  // Only the steps whose major coordinate can touch the bitmap are visited, so a line far
-  // outside costs nothing.
+  // Step i is at major0 + i * majorStep and minor0 + floor((2 i minorDelta + steps) /
+  // (2 steps)). Only the steps whose pixel can touch the bitmap along both axes are visited,
+  // so a long line costs what its visible part costs.
   long long margin = pen.width + 1;
-  long long limit = (xMajor ? bitmap_.width : bitmap_.height) + margin;
+  long long majorLimit = (xMajor ? bitmap_.width : bitmap_.height) + margin;
+  long long minorLimit = (xMajor ? bitmap_.height : bitmap_.width) + margin;
   long long lo = 0, hi = steps - 1;
   if (majorStep > 0) {
     lo = std::max(lo, -margin - major0);
-    hi = std::min(hi, limit - major0);
+    hi = std::min(hi, majorLimit - major0);
   } else {
-    lo = std::max(lo, major0 - limit);
+    lo = std::max(lo, major0 - majorLimit);
     hi = std::min(hi, major0 + margin);
   }
+  const Wide twoSteps = Wide(2) * steps, twoDelta = Wide(2) * minorDelta;
+  // The minor offset floor((2 i D + S) / 2S) is at least a from i = ceil((2 S a - S) / 2D) on
+  // when D > 0, and up to i = floor((2 S a - S) / 2D) when D < 0.
+  const long long low = -margin - minor0, high = minorLimit - minor0;  // offsets seen
+  auto bound = [&](long long offset) { return twoSteps * offset - steps; };
+  if (minorDelta > 0) {
+    lo = std::max(lo, static_cast<long long>(-FloorDiv(-bound(low), twoDelta)));
+    hi = std::min(hi, static_cast<long long>(-FloorDiv(-bound(high + 1), twoDelta)) - 1);
+  } else if (minorDelta < 0) {
+    lo = std::max(lo, static_cast<long long>(FloorDiv(bound(high + 1), twoDelta)) + 1);
+    hi = std::min(hi, static_cast<long long>(FloorDiv(bound(low), twoDelta)));
+  } else if (low > 0 || high < 0) {
+    return;
+  }
+  if (lo > hi) return;
+  // The minor coordinate step by step: its quotient and remainder, with no division.
+  long long quotient = static_cast<long long>(FloorDiv(twoDelta * lo + steps, twoSteps));
+  long long remainder = static_cast<long long>(twoDelta * lo + steps - twoSteps * quotient);
+  const long long twoStepsNarrow = 2 * steps, twoDeltaNarrow = 2 * minorDelta;
   for (long long i = lo; i <= hi; ++i) {
-    long long major = major0 + i * majorStep;
-    long long minor =
-        (xMajor ? a.y : a.x) + FloorDiv(Wide(2) * i * minorDelta + steps, Wide(2) * steps);
+    const long long major = major0 + i * majorStep;
+    const long long minor = minor0 + quotient;
     if (xMajor) {
       Stamp(major, minor, pen);
     } else {
       Stamp(minor, major, pen);
+    }
+    remainder += twoDeltaNarrow;
+    if (remainder >= twoStepsNarrow) {
+      remainder -= twoStepsNarrow;
+      ++quotient;
+    } else if (remainder < 0) {
+      remainder += twoStepsNarrow;
+      --quotient;
     }
   }
 }

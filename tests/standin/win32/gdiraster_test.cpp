@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "support/gdi_test_support.h"
 
@@ -61,6 +62,43 @@ TEST(GdiLines, FarOutsideEndsAreClippedNotWalked) {
   Picture picture = surface.Picture();
   EXPECT_EQ(picture[3], "########");
   EXPECT_EQ(surface.CountInk(), 8);
+}
+
+// A line clipped to a small bitmap on both axes takes the pixels the whole line takes there:
+// lines far longer than the bitmap, in every direction and pen width, seen through windows
+// of a larger picture, as the rasteriser's bands see a picture.
+TEST(GdiLines, ClippingKeepsEveryPixel) {
+  std::uint32_t state = 12345;
+  auto next = [&](int range) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(range)) - range / 4;
+  };
+  for (int width : {1, 3}) {
+    for (int line = 0; line < 60; ++line) {
+      const int x0 = next(400), y0 = next(400), x1 = next(400), y1 = next(400);
+      Surface whole(64, 64);
+      {
+        Tools pen(whole.dc(), PS_SOLID, width, RGB(0, 0, 0), false, 0);
+        MoveToEx(whole.dc(), x0, y0, nullptr);
+        LineTo(whole.dc(), x1, y1);
+      }
+      const Picture expected = whole.Picture();
+      for (int top : {0, 5, 31, 60}) {
+        Surface band(64, 4);
+        {
+          Tools pen(band.dc(), PS_SOLID, width, RGB(0, 0, 0), false, 0);
+          MoveToEx(band.dc(), x0, y0 - top, nullptr);
+          LineTo(band.dc(), x1, y1 - top);
+        }
+        const Picture seen = band.Picture();
+        for (int row = 0; row < 4 && top + row < 64; ++row) {
+          EXPECT_EQ(seen[static_cast<size_t>(row)], expected[static_cast<size_t>(top + row)])
+              << "line " << x0 << "," << y0 << " to " << x1 << "," << y1 << ", width " << width
+              << ", row " << top + row;
+        }
+      }
+    }
+  }
 }
 
 TEST(GdiLines, NullPenDrawsNothing) {
