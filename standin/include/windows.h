@@ -153,6 +153,17 @@ typedef struct tagBITMAPINFO {
   RGBQUAD bmiColors[1];
 } BITMAPINFO, *PBITMAPINFO, *LPBITMAPINFO;
 
+typedef struct tagBITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+} BITMAP, *PBITMAP, *LPBITMAP;
+
+#define OBJ_BITMAP 7
 #define BI_RGB 0L
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
@@ -191,6 +202,10 @@ WINGDIAPI int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LP
 WINGDIAPI BOOL WINAPI DeleteObject(HGDIOBJ ho);
 WINGDIAPI BOOL WINAPI DeleteDC(HDC hdc);
 WINGDIAPI HGDIOBJ WINAPI GetStockObject(int i);
+// Only OBJ_BITMAP, and GetObjectA only for bitmaps.
+WINGDIAPI HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type);
+WINGDIAPI int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv);
+#define GetObject GetObjectA
 WINGDIAPI HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color);
 WINGDIAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 WINGDIAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);

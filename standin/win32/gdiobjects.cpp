@@ -139,3 +139,24 @@ BOOL WINAPI DeleteDC(HDC hdc) {
 }
 
 }  // extern "C"
+
+HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
+  GdiObject* dc = standin::FindObject(hdc, GdiKind::kDc);
+  if (dc == nullptr || type != OBJ_BITMAP || !dc->dc.memory) return nullptr;
+  return dc->dc.bitmap != nullptr ? dc->dc.bitmap : standin::DefaultBitmap();
+}
+
+int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
+  GdiObject* object = standin::FindObject(h, GdiKind::kBitmap);
+  if (object == nullptr) return 0;
+  if (pv == nullptr) return static_cast<int>(sizeof(BITMAP));
+  if (c < static_cast<int>(sizeof(BITMAP))) return 0;
+  BITMAP info = {};
+  info.bmWidth = object->bitmap.width;
+  info.bmHeight = object->bitmap.height;
+  info.bmPlanes = 1;
+  info.bmBitsPixel = object->bitmap.monochrome ? 1 : 32;
+  info.bmWidthBytes = object->bitmap.monochrome ? ((info.bmWidth + 15) / 16) * 2 : info.bmWidth * 4;
+  *static_cast<BITMAP*>(pv) = info;
+  return static_cast<int>(sizeof(BITMAP));
+}

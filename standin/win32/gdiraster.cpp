@@ -136,6 +136,11 @@ void Canvas::Line(POINT a, POINT b, const PenData& pen) {
     return;
   }
   if (lo > hi) return;
+  // A thin pen sets one pixel a step, here rather than through a call a pixel.
+  const bool thin = pen.width <= 1;
+  const uint32_t ink = Ink(pen.color);
+  const long long width = bitmap_.width, height = bitmap_.height;
+  uint32_t* const pixels = bitmap_.pixels.data();
   // The minor coordinate step by step: its quotient and remainder, with no division.
   long long quotient = static_cast<long long>(FloorDiv(twoDelta * lo + steps, twoSteps));
   long long remainder = static_cast<long long>(twoDelta * lo + steps - twoSteps * quotient);
@@ -143,10 +148,11 @@ void Canvas::Line(POINT a, POINT b, const PenData& pen) {
   for (long long i = lo; i <= hi; ++i) {
     const long long major = major0 + i * majorStep;
     const long long minor = minor0 + quotient;
-    if (xMajor) {
-      Stamp(major, minor, pen);
-    } else {
-      Stamp(minor, major, pen);
+    const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
+    if (!thin) {
+      Stamp(x, y, pen);
+    } else if (x >= 0 && y >= 0 && x < width && y < height) {
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = ink;
     }
     remainder += twoDeltaNarrow;
     if (remainder >= twoStepsNarrow) {
