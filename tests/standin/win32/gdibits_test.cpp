@@ -207,3 +207,34 @@ TEST(GdiLifetimes, BitmapCreationFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bitmap a memory context draws on, and its size, as the host asks for them.
+TEST(GdiObjects, CurrentBitmapAndItsSize) {
+  HDC screen = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 7, 3);
+  BITMAP info = {};
+  // A fresh memory context holds the 1 x 1 monochrome default.
+  ASSERT_EQ(GetObject(GetCurrentObject(memory, OBJ_BITMAP), sizeof info, &info),
+            static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 1);
+  EXPECT_EQ(info.bmBitsPixel, 1);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  EXPECT_EQ(GetCurrentObject(memory, OBJ_BITMAP), bitmap);
+  EXPECT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 7);
+  EXPECT_EQ(info.bmHeight, 3);
+  EXPECT_EQ(info.bmBitsPixel, 32);
+  // Other kinds, small buffers and information contexts give nothing.
+  EXPECT_EQ(GetObject(bitmap, 4, &info), 0);
+  EXPECT_EQ(GetObject(memory, sizeof info, &info), 0);
+  EXPECT_EQ(GetCurrentObject(screen, OBJ_BITMAP), nullptr);
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  DeleteDC(screen);
+}
+
+}  // namespace
