@@ -47,7 +47,13 @@ bool BlockTable::BlockCost(const std::string& name, long line, DxfErrors& errors
   costing_[key] = true;
   ++costDepth_;
   const Block& block = found->second;
-  uint64_t total = block.items.size() - block.references.size();
+  // The memory its entities take once placed, points included (a block of a few long
+  // polylines placed in a grid takes its points' memory in every cell).
+  uint64_t total = 0;
+  for (const Block::Item& item : block.items) {
+    if (item.reference >= 0) continue;
+    total = SaturatingAdd(total, sizeof(Entity) + item.entity.points.size() * sizeof(Point), limit);
+  }
   for (const BlockReference& r : block.references) {
     uint64_t inner = 0;
     if (!Cost(r, errors, limit, inner)) {

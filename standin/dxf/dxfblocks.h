@@ -59,7 +59,8 @@ class BlockTable {
   // A new (or redefined) block, empty.
   Block& Define(const std::string& name);
 
-  // How many entities and placements one placement of the reference makes (at most limit).
+  // The bytes of entities one placement of the reference makes, and one for each placement
+  // (at most limit).
   bool Cost(const BlockReference& reference, DxfErrors& errors, uint64_t limit, uint64_t& cost);
 
   // Sends every entity the reference places, in drawing coordinates, to sink.

@@ -251,8 +251,7 @@ class Reader {
 
   // Expands a reference of the ENTITIES section into the drawing.
   bool Place(const BlockReference& reference) {
-    uint64_t room =
-        (limits_.maxDrawingBytes - std::min(limits_.maxDrawingBytes, bytes_)) / sizeof(Entity);
+    const uint64_t room = limits_.maxDrawingBytes - std::min(limits_.maxDrawingBytes, bytes_);
     uint64_t cost = 0;
     if (!blocks_.Cost(reference, errors_, room, cost)) return false;
     if (cost > room) return TooLarge(reference.line);
