@@ -256,6 +256,30 @@ TEST(HostSession, OutOfMemoryWhileLoadingIsAMessage) {
 #endif
 }
 
+// A block of one long polyline placed in a 1000 x 1000 grid would take 16 GB: refused at its
+// INSERT before anything is expanded, within memory far smaller than the drawing would take.
+TEST(HostSession, BlockGridsAreRefusedBeforeTheyAreExpanded) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+  std::string dir = TestDir();
+  {
+    std::ofstream dxf(dir + "/grid.dxf");
+    dxf << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLONG\n10\n0\n20\n0\n"
+           "0\nLWPOLYLINE\n8\n0\n90\n1000\n70\n0\n";
+    for (int i = 0; i < 1000; ++i) dxf << "10\n" << i << "\n20\n0\n";
+    dxf << "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nLONG\n10\n0\n"
+           "20\n0\n70\n1000\n71\n1000\n44\n1\n45\n1\n0\nENDSEC\n0\nEOF\n";
+  }
+  const CommandResult t = rasqet::test::RunCommand(
+      "ulimit -v 400000; " + rasqet::test::ShellQuote(RASQET_HOST) + " --module " +
+      rasqet::test::ShellQuote(kProbe) + " --registry " + rasqet::test::ShellQuote(dir + "/r.reg") +
+      " --drawing " + rasqet::test::ShellQuote(dir + "/grid.dxf") + " </dev/null 2>&1");
+  EXPECT_EQ(t.exitCode, 1) << t.output;
+  EXPECT_TRUE(t.Has("with its block references expanded")) << t.output;
+#endif
+}
+
 // Paths that are no regular file are refused at the start, and nothing is written to them.
 TEST(HostSession, FoldersDevicesAndEndlessInputsAreRefused) {
   std::string dir = TestDir();

@@ -109,32 +109,3 @@ TEST(DxfReader, ReportsWhereAFileIsBroken) {
 }
 
 }  // namespace
-
-namespace {
-
-// A block of one long polyline placed in a grid takes the polyline's points in every cell:
-// the limit on a drawing's memory counts them before anything is expanded.
-TEST(DxfReader, BlockGridsCountTheirPoints) {
-  std::string block =
-      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLONG\n10\n0\n20\n0\n"
-      "0\nLWPOLYLINE\n8\n0\n90\n1000\n70\n0\n";
-  for (int i = 0; i < 1000; ++i) block += "10\n" + std::to_string(i) + "\n20\n0\n";
-  block += "0\nENDBLK\n0\nENDSEC\n";
-  const std::string grid = [](int columns) {
-    return "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nLONG\n10\n0\n20\n0\n70\n" +
-           std::to_string(columns) + "\n71\n40\n44\n1\n45\n1\n0\nENDSEC\n0\nEOF\n";
-  }(40);  // 1600 cells of 1000 points: about 26 MB
-  DxfLimits limits;
-  limits.maxDrawingBytes = 16 << 20;
-  Drawing drawing;
-  DxfResult result = ParseDxf(block + grid, "grid.dxf", drawing, limits);
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("would take more than 16 MB"), std::string::npos) << result.error;
-  EXPECT_TRUE(drawing.entities.empty());
-  limits.maxDrawingBytes = 64 << 20;
-  result = ParseDxf(block + grid, "grid.dxf", drawing, limits);
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(drawing.entities.size(), 1600u);
-}
-
-}  // namespace
