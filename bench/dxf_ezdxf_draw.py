@@ -28,7 +28,8 @@ def main() -> int:
     figure = plt.figure(figsize=(width / dpi, height / dpi), dpi=dpi)
     axes = figure.add_axes([0, 0, 1, 1])
     axes.set_axis_off()
-    Frontend(RenderContext(doc), MatplotlibBackend(axes)).draw_layout(doc.modelspace(), finalize=True)
+    backend = MatplotlibBackend(axes, adjust_figure=False)  # keep WIDTH x HEIGHT
+    Frontend(RenderContext(doc), backend).draw_layout(doc.modelspace(), finalize=True)
     figure.savefig(target, dpi=dpi)
     return 0
 

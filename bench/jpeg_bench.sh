@@ -208,6 +208,8 @@ for size in $sizes; do
             so / 1024, so / sc, d, l, f
         }'
       cmp -s "$dir/$key.jpg" "$dir/$key-threads.jpg" || printf ' (threads: bytes differ)'
+      "$match" qtables "$dir/$ckey-cjpeg.jpg" "$dir/cjpeg.qtables"
+      cmp -s "$qtables" "$dir/cjpeg.qtables" || printf ' (cjpeg: other tables)'
       if [[ -n $other ]]; then
         ow=$(median "$key-other" 1)
         awk -v ow="$ow" -v cw="$cw" 'BEGIN { printf " | %6.2f", ow / cw }'
@@ -226,9 +228,12 @@ rasqet's progressive run. KiB: rasqet's file (the same on every thread count); s
 / cjpeg's (the plain rows show what optimal Huffman tables save); diff%: the share of decoded
 samples (djpeg) that differ between the two files, max: the largest difference; fdiff%: the
 same share against cjpeg with -dct float added (an untimed run), whose arithmetic is closer to
-rasqet's. What differs once the settings match is arithmetic: rasqet's colour conversion has
-12-bit weights (cjpeg's 16-bit) and its transform rounds in double precision, so a sample near
-a rounding boundary can land on the other side; on noisy pictures that touches many blocks.
+rasqet's. A row that ends "(cjpeg: other tables)" had cjpeg write tables other than rasqet's.
+What differs once the settings match is arithmetic: rasqet's colour conversion has 12-bit
+weights (cjpeg's 16-bit), its transform rounds in double precision, and its 2x2 chrominance
+is the truncated average of four samples (cjpeg adds an alternating bias of 1 or 2 before the
+shift), so a value near a rounding boundary can land on the other side; on noisy pictures
+that touches many blocks, and a changed chrominance sample moves every decoded sample near it.
 cjpeg's options: -quality 50 -qtables QT -sample SMP [-optimize | -scans F] with QT rasqet's
 tables ($qtables) and F its default scan plan ($scans).
 EOF
