@@ -4,7 +4,7 @@ add-on and matplotlib (the Agg backend), for dxf_renderers_bench.sh:
 
     python3 bench/dxf_ezdxf_draw.py IN.dxf OUT.png WIDTH HEIGHT
 
-The file is read with ezdxf.recover, which also takes the minimal drawings (an ENTITIES section
+The background is white (colour 7 draws black). The file is read with ezdxf.recover, which also takes the minimal drawings (an ENTITIES section
 only) that ezdxf.readfile and "ezdxf draw" refuse.
 """
 import sys
@@ -15,6 +15,7 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 from ezdxf import recover  # noqa: E402
 from ezdxf.addons.drawing import Frontend, RenderContext  # noqa: E402
+from ezdxf.addons.drawing.properties import LayoutProperties  # noqa: E402
 from ezdxf.addons.drawing.matplotlib import MatplotlibBackend  # noqa: E402
 
 
@@ -29,7 +30,12 @@ def main() -> int:
     axes = figure.add_axes([0, 0, 1, 1])
     axes.set_axis_off()
     backend = MatplotlibBackend(axes, adjust_figure=False)  # keep WIDTH x HEIGHT
-    Frontend(RenderContext(doc), backend).draw_layout(doc.modelspace(), finalize=True)
+    # A white background, as rasqet-host's export has by default: colour 7 then draws black.
+    properties = LayoutProperties.from_layout(doc.modelspace())
+    properties.set_colors("#ffffff")
+    Frontend(RenderContext(doc), backend).draw_layout(
+        doc.modelspace(), finalize=True, layout_properties=properties
+    )
     figure.savefig(target, dpi=dpi)
     return 0
 
