@@ -2,7 +2,8 @@
 # Loads DXF drawings of a million entities into the stand-in host and exports each as PNG at
 # 4000 x 3000 through the module, reporting the file size, the time and peak resident memory
 # of a session that only loads the drawing, and the time of the export (from the host's
-# --times transcript) with the peak memory of that session. The drawings are generated here (never committed):
+# --times transcript) with the peak memory of that session. The drawings are generated here
+# by bench/dxf_generate.sh (never committed):
 #   lines   a million LINEs with short coordinates (about 39 bytes each)
 #   mixed   a million entities: lines, circles, arcs, bulged polylines and texts
 #
@@ -19,25 +20,8 @@ time_tool=/usr/bin/time
 [[ -x $time_tool ]] || { echo "dxf_bench: $time_tool not found (package 'time')" >&2; exit 2; }
 mkdir -p "$dir"
 
-awk 'BEGIN {
-  srand(1); print "0\nSECTION\n2\nENTITIES"
-  for (i = 0; i < 1000000; i++)
-    printf "0\nLINE\n8\n0\n10\n%d\n20\n%d\n11\n%d\n21\n%d\n", rand() * 1000, rand() * 1000,
-      rand() * 1000, rand() * 1000
-  print "0\nENDSEC\n0\nEOF" }' > "$dir/lines.dxf"
-
-awk 'BEGIN {
-  srand(2); print "0\nSECTION\n2\nENTITIES"
-  for (i = 0; i < 200000; i++) {
-    x = rand() * 1000; y = rand() * 1000
-    printf "0\nLINE\n8\nA\n62\n1\n10\n%.2f\n20\n%.2f\n11\n%.2f\n21\n%.2f\n", x, y, x + 5, y + 3
-    printf "0\nCIRCLE\n8\nB\n10\n%.2f\n20\n%.2f\n40\n%.2f\n", x, y, 1 + rand() * 4
-    printf "0\nARC\n8\nB\n62\n3\n10\n%.2f\n20\n%.2f\n40\n2\n50\n30\n51\n200\n", x, y
-    printf "0\nLWPOLYLINE\n8\nC\n90\n3\n70\n1\n10\n%.2f\n20\n%.2f\n42\n0.4\n10\n%.2f\n20\n%.2f\n10\n%.2f\n20\n%.2f\n",
-      x, y, x + 4, y, x + 4, y + 4
-    printf "0\nTEXT\n8\nD\n10\n%.2f\n20\n%.2f\n40\n1\n1\nT%d\n", x, y, i
-  }
-  print "0\nENDSEC\n0\nEOF" }' > "$dir/mixed.dxf"
+bash "$root/bench/dxf_generate.sh" lines 1000000 > "$dir/lines.dxf"
+bash "$root/bench/dxf_generate.sh" mixed 1000000 > "$dir/mixed.dxf"
 
 printf '%-7s %8s %9s %8s %9s %10s %9s\n' drawing "file MiB" entities "load s" "load MiB" \
   "export s" "peak MiB"

@@ -3,7 +3,7 @@
 # packages a set needs, skipping those already present; runs as root on Debian 12.
 #   main   what the main job needs: a compiler, CMake, libpng, the stroke fonts, Pillow to list
 #          the pictures
-#   tests  the main set and what every test adds: GoogleTest, Google Benchmark, the
+#   tests  the main set and what every test and bench adds: GoogleTest, Google Benchmark, the
 #          independent decoders, mingw-w64, wine and the 32-bit libraries, qemu and a kernel
 #          for the virtual machine; it also enables the i386 architecture and Debian's source
 #          packages (libpng's source for the Windows build), and lets this machine run 32-bit
@@ -19,6 +19,8 @@ main_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev time
   libjpeg62-turbo-dev libjpeg-turbo-progs python3-ezdxf python3-matplotlib
+  # LibreCAD's dxf2pdf, a column of bench/dxf_renderers_bench.sh
+  librecad
   g++-multilib
   # the 32-bit Linux build of rasqet-encode in scripts/check-build-bytes.sh writes PNG too
   libpng-dev:i386 zlib1g-dev:i386
