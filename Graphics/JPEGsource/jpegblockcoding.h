@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "Graphics/JPEGsource/jpegsegments.h"
+#include "Graphics/JPEGsource/jpegtokenstore.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 #include "Graphics/JPEGsource/jpghuffmantable.h"
 #include "Graphics/JPEGsource/jpgoutputstream.h"
@@ -79,8 +80,8 @@ inline std::uint32_t LowestBit(std::uint64_t mask) {
 
 // Symbol handlers. Dc codes a DC difference category with its appended bits; Ac codes an AC
 // symbol with its appended bits, or, for symbol -1, raw bits without a code. RestartPoint
-// closes the entropy-coded data and writes marker RSTn in the output pass; Finish hands the
-// output pass's last bits to the stream.
+// closes the entropy-coded data and writes marker RSTn in the output pass; McuRowDone ends
+// a row of MCUs; Finish hands the output pass's last bits to the stream.
 struct CountingHandlers {
   static constexpr bool kOutputPass = false;
   void Dc(ScanComponent& c, std::uint32_t size, std::int32_t) {
@@ -90,7 +91,28 @@ struct CountingHandlers {
     if (symbol >= 0) c.acTable->CountSymbol(static_cast<std::uint8_t>(symbol));
   }
   void RestartPoint(std::uint32_t) {}
+  void McuRowDone() {}
   void Finish() {}
+};
+
+// Counts as CountingHandlers do and keeps the symbols in a token store, for sequential passes
+// (which code no raw bits).
+class RecordingHandlers : public CountingHandlers {
+ public:
+  explicit RecordingHandlers(JpegTokenStore& store) : tokens(store) {}
+  void Dc(ScanComponent& c, std::uint32_t size, std::int32_t bits) {
+    CountingHandlers::Dc(c, size, bits);
+    tokens.RecordDc(size, LowBits(bits, size));
+  }
+  void Ac(ScanComponent& c, std::int32_t symbol, std::int32_t bits, std::uint32_t count) {
+    CountingHandlers::Ac(c, symbol, bits, count);
+    tokens.RecordAc(static_cast<std::uint32_t>(symbol), LowBits(bits, count), count);
+  }
+  void McuRowDone() { tokens.EndMcuRow(); }
+  void Finish() { tokens.Finish(); }
+
+ private:
+  JpegTokenStore& tokens;
 };
 
 class WritingHandlers {
@@ -115,6 +137,7 @@ class WritingHandlers {
     stream.EnterBitMode(8);
     writer.Load();
   }
+  void McuRowDone() {}
   void Finish() { writer.Store(); }
 
  private:

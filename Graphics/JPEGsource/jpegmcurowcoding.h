@@ -1,8 +1,10 @@
-// Coding a file MCU row by MCU row, without holding the data units of the whole image: each
-// half of a pass converts and transforms the image rows it needs again, which costs less than
-// first touching the memory of every data unit. Used for a sequential file of one scan of all
-// three components, and for a progressive file whose components are sampled as the frame and
-// whose first scan is the DC of all three.
+// Coding a file MCU row by MCU row, without holding the data units of the whole image: the
+// statistics half of a pass converts and transforms the image rows it needs, and the output
+// half codes again the symbols a token store kept of them (jpegtokenstore.h, sequential files)
+// or converts and transforms the rows again, which costs less than first touching the memory
+// of every data unit. Used for a sequential file of one scan of all three components, and for
+// a progressive file whose components are sampled as the frame and whose first scan is the DC
+// of all three.
 //
 // The rows are made by RowWorkers: with several threads, worker threads convert and transform
 // the rows ahead of the one coded, into a ring of bands, while the calling thread codes and
@@ -63,10 +65,12 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
 
   // Sequential: every coefficient. Progressive: scans of several components are DC scans,
   // which read only the DC coefficients.
-  void StartMcuRows() override {
+  void StartMcuRows(std::uint32_t firstRow) override {
     rows.reset();  // the workers of the last half end before the next start
+    firstMcuRow = firstRow;
     rows = std::make_unique<RowWorkers>(
-        threads, mcuRows, window, [this](std::uint32_t mcuRow, std::uint32_t maker) {
+        threads, mcuRows - firstRow, window, [this](std::uint32_t index, std::uint32_t maker) {
+          const std::uint32_t mcuRow = firstMcuRow + index;
           std::uint8_t* plane[3] = {Plane(maker, 1), Plane(maker, 2), Plane(maker, 3)};
           ConvertColourRows(image, mcuRow * 8 * maxV, 8 * maxV, columns, plane[0], plane[1],
                             plane[2]);
@@ -81,7 +85,7 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
   }
 
   void PrepareMcuRow(std::uint32_t mcuRow) override {
-    rows->Take(mcuRow);
+    rows->Take(mcuRow - firstMcuRow);
     for (std::uint32_t id = 1; id <= 3; ++id) encoder.components[id].ShowBand(mcuRow);
   }
 
@@ -89,6 +93,7 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
   void StartUnitRows(const JpegEncoderComponent& component) override {
     const auto id = static_cast<std::uint32_t>(&component - encoder.components.data());
     rows.reset();
+    firstMcuRow = 0;
     rows = std::make_unique<RowWorkers>(
         threads, component.ScanRows(), window, [this, id](std::uint32_t row, std::uint32_t maker) {
           std::uint8_t* plane[3] = {nullptr, nullptr, nullptr};
@@ -158,6 +163,7 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
   std::size_t columns = 0;
   std::size_t planeBytes = 0;
   std::unique_ptr<std::uint8_t[]> planes;
+  std::uint32_t firstMcuRow = 0;     // the row the workers' first row stands for
   std::unique_ptr<RowWorkers> rows;  // declared after what its workers use, so it ends first
   std::vector<Report> reports;
   std::size_t scanStart = 0;  // the first report of the scan's pass

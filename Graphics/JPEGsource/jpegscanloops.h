@@ -9,12 +9,15 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "Graphics/JPEGsource/jpegblockcoding.h"
 #include "Graphics/JPEGsource/jpegprogressmeter.h"
 #include "Graphics/JPEGsource/jpegprogresstarget.h"
 #include "Graphics/JPEGsource/jpegscan.h"
 #include "Graphics/JPEGsource/jpegsegments.h"
+#include "Graphics/JPEGsource/jpegsequentialblocks.h"
+#include "Graphics/JPEGsource/jpegtokenstore.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 #include "Graphics/JPEGsource/jpghuffmantable.h"
 #include "Graphics/JPEGsource/jpgoutputstream.h"
@@ -27,9 +30,9 @@ class ScanPassRunner {
   // and reports the progress of the statistics halves in place of their own meter.
   class McuRowSource {
    public:
-    // Called before the rows of a half of a pass: of MCUs (scans of several components) or of
-    // component's data units (scans of one).
-    virtual void StartMcuRows() = 0;
+    // Called before the rows of a half of a pass: of MCUs from firstRow on (scans of several
+    // components) or of component's data units (scans of one).
+    virtual void StartMcuRows(std::uint32_t firstRow) = 0;
     virtual void StartUnitRows(const JpegEncoderComponent& component) = 0;
     // Makes the data units of MCU row mcuRow the ones the components give (scans of several
     // components), or row row of component's data units (scans of one). Rows come in order.
@@ -74,6 +77,10 @@ class ScanPassRunner {
   // nullptr: the components hold every data unit.
   void SetMcuRowSource(McuRowSource* source) { mcuRowSource = source; }
 
+  // A sequential pass of several components keeps its statistics half's symbols in store, and
+  // its output half codes the rows kept from there; nullptr: none.
+  void SetTokenStore(JpegTokenStore* store) { tokenStore = store; }
+
   // MCUs (data units for a scan of one component) between restart markers; 0 = none.
   void SetRestartInterval(std::uint32_t mcus) { restartInterval = mcus; }
 
@@ -89,8 +96,7 @@ class ScanPassRunner {
     if (withDc || withAc) {
       ForEachTable(withDc, withAc, luminance, chrominance, &JpegHuffmanTable::Reset);
       Coder counter = coder;
-      CountingHandlers counting;
-      CodeBlocks(counter, counting);
+      CountSymbols(counter);
       ForEachTable(withDc, withAc, luminance, chrominance, &JpegHuffmanTable::Build);
       WriteHuffmanTables(stream, luminance, chrominance, withDc, withAc, dcTables, acTables);
     }
@@ -110,6 +116,10 @@ class ScanPassRunner {
   }
 
  private:
+  // Only sequential passes keep their symbols: theirs alone code no raw bits.
+  template <class Coder>
+  static constexpr bool kKeepsTokens = std::is_same<Coder, SequentialBlockCoder>::value;
+
   // Where the restart markers of a pass fall: in the output pass the entropy-coded data is
   // closed and marker RSTn written; both passes count n modulo 8 and restart the predictions.
   class RestartPoints {
@@ -140,6 +150,21 @@ class ScanPassRunner {
       if (withDc) (dcTables[number].*operation)();
       if (withAc) (acTables[number].*operation)();
     }
+  }
+
+  // The statistics half, which also fills the token store where the pass keeps its symbols.
+  template <class Coder>
+  void CountSymbols(Coder& counter) {
+    if constexpr (kKeepsTokens<Coder>) {
+      if (tokenStore != nullptr) {
+        RecordingHandlers recording(*tokenStore);
+        CodeBlocks(counter, recording);
+        recording.Finish();
+        return;
+      }
+    }
+    CountingHandlers counting;
+    CodeBlocks(counter, counting);
   }
 
   // One half of a pass over every data unit of the scan: the statistics half reports 0 to 50
@@ -173,9 +198,23 @@ class ScanPassRunner {
   template <class Coder, class Handlers, class Progress>
   void CodeInterleaved(Coder& coder, Handlers& handlers, Progress& meter) {
     RestartPoints restarts(restartInterval);
-    if (mcuRowSource != nullptr) mcuRowSource->StartMcuRows();
-    for (std::uint32_t mcuRow = 0; mcuRow < mcuRows; ++mcuRow) {
-      if (mcuRowSource != nullptr) mcuRowSource->PrepareMcuRow(mcuRow);
+    std::uint32_t kept = 0;  // rows the output half takes from the token store
+    if (Handlers::kOutputPass && kKeepsTokens<Coder> && tokenStore != nullptr) {
+      kept = tokenStore->Rows();
+      JpegTokenStore::Reader reader(*tokenStore);
+      ReplayBlockCoder replay{&reader};
+      CodeMcuRows(replay, handlers, meter, restarts, 0, kept, nullptr);
+    }
+    if (kept == mcuRows) return;
+    if (mcuRowSource != nullptr) mcuRowSource->StartMcuRows(kept);
+    CodeMcuRows(coder, handlers, meter, restarts, kept, mcuRows, mcuRowSource);
+  }
+
+  template <class Coder, class Handlers, class Progress>
+  void CodeMcuRows(Coder& coder, Handlers& handlers, Progress& meter, RestartPoints& restarts,
+                   std::uint32_t firstRow, std::uint32_t endRow, McuRowSource* source) {
+    for (std::uint32_t mcuRow = firstRow; mcuRow < endRow; ++mcuRow) {
+      if (source != nullptr) source->PrepareMcuRow(mcuRow);
       for (std::uint32_t mcuColumn = 0; mcuColumn < mcuColumns; ++mcuColumn) {
         if (restarts.Due()) PassRestartPoint(coder, handlers, restarts);
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -189,6 +228,7 @@ class ScanPassRunner {
           }
         }
       }
+      handlers.McuRowDone();
       meter.Step();
     }
   }
@@ -224,6 +264,7 @@ class ScanPassRunner {
   std::uint32_t mcuColumns;
   std::uint32_t restartInterval = 0;
   McuRowSource* mcuRowSource = nullptr;
+  JpegTokenStore* tokenStore = nullptr;
   std::array<ScanComponent, 3> scanComponents = {};
   std::uint32_t count = 0;
 };

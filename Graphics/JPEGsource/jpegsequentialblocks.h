@@ -37,6 +37,39 @@ struct SequentialBlockCoder {
   void CloseRun(ScanComponent&, Handlers&) {}
 };
 
+// Codes again the symbols that a statistics half kept in a token store, block by block in the
+// order they were kept: the output half of a pass whose data units are not made a second time.
+struct ReplayBlockCoder {
+  JpegTokenStore::Reader* tokens;
+
+  template <class Handlers>
+  void Code(ScanComponent& c, std::uint32_t, std::uint32_t, Handlers& handlers) {
+    std::uint32_t size;
+    std::uint32_t appended;
+    tokens->ReadDc(size, appended);
+    handlers.Dc(c, size, static_cast<std::int32_t>(appended));
+    // The prediction goes on into rows coded from data units after the kept ones.
+    c.lastDcValue += DcDifference(size, appended);
+    for (std::uint32_t k = 1; k < 64;) {
+      std::uint32_t symbol;
+      tokens->ReadAc(symbol, appended);
+      handlers.Ac(c, static_cast<std::int32_t>(symbol), static_cast<std::int32_t>(appended),
+                  symbol & 15);
+      if (symbol == 0x00) break;  // end of block
+      k += (symbol >> 4) + 1;
+    }
+  }
+  template <class Handlers>
+  void CloseRun(ScanComponent&, Handlers&) {}
+
+  // The difference whose category is size and whose appended bits are appended.
+  static std::int32_t DcDifference(std::uint32_t size, std::uint32_t appended) {
+    if (size == 0) return 0;
+    const auto value = static_cast<std::int32_t>(appended);
+    return (appended >> (size - 1)) != 0 ? value : value - (1 << size) + 1;
+  }
+};
+
 }  // namespace Quorvante
 
 #endif

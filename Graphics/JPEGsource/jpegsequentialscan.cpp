@@ -5,14 +5,21 @@
 #include "Graphics/JPEGsource/jpegmcurowcoding.h"
 #include "Graphics/JPEGsource/jpegscanloops.h"
 #include "Graphics/JPEGsource/jpegsequentialblocks.h"
+#include "Graphics/JPEGsource/jpegtokenstore.h"
+#include "Graphics/rasterimage.h"
 
 namespace Quorvante {
 
 void JpegEncoder::WriteSequentialBody(JpegOutputStream& stream, const RasterImage& image) {
   if (CodesByMcuRows()) {
     McuRowCoding coding(*this, stream, image, kMarkerBaselineFrame);
+    // The output half codes the rows this keeps instead of transforming them again.
+    JpegTokenStore tokens(JpegTokenStore::ByteLimitFor(static_cast<std::size_t>(image.Width()) *
+                                                       static_cast<std::size_t>(image.Height()) *
+                                                       sizeof(Pixel)));
     ScanPassRunner runner = MakeScanPassRunner(stream);
     runner.SetMcuRowSource(&coding);
+    runner.SetTokenStore(&tokens);
     runner.SelectComponents(components, kScanMaskAll);
     runner.SetRestartInterval(RestartIntervalOf(scans[0]));
     // The frame and the passes' starts come with the reports.

@@ -1,0 +1,96 @@
+#include "Graphics/JPEGsource/jpegtokenstore.h"
+
+#include <new>
+
+#include "Graphics/graphicsexceptions.h"
+
+namespace Quorvante {
+
+namespace {
+
+// Room past the limit: the word that finds the store full still fits (so that the rows kept
+// before it are whole), and a reader's 8-byte load at the last code stays inside.
+constexpr std::size_t kSlackBytes = 16;
+
+// Code lengths that follow the usual shape of the statistics: DC categories grow longer with the
+// size of the difference; AC symbols with their run and size, the end of block short. Symbols a
+// baseline scan cannot have get the longest length, so that every symbol still has a code.
+std::uint32_t DcLength(std::uint32_t size) {
+  if (size == 0) return 2;
+  return size <= 10 ? size + 1 : JpegTokenStore::kMaxCodeLength;
+}
+
+std::uint32_t AcLength(std::uint32_t symbol) {
+  const std::uint32_t run = symbol >> 4;
+  const std::uint32_t size = symbol & 15;
+  if (symbol == 0x00) return 2;
+  if (symbol == 0xF0) return 9;
+  if (size == 0 || size > 10) return JpegTokenStore::kMaxCodeLength;
+  const std::uint32_t length = 2 + size + run;
+  return length < JpegTokenStore::kMaxCodeLength ? length : JpegTokenStore::kMaxCodeLength;
+}
+
+// Canonical codes for the lengths (shorter codes first, then by symbol) and the table that
+// decodes them from the next kMaxCodeLength bits.
+JpegTokenStore::Provisional MakeCode(std::uint32_t (*lengthOf)(std::uint32_t)) {
+  constexpr std::uint32_t kMax = JpegTokenStore::kMaxCodeLength;
+  JpegTokenStore::Provisional table{};
+  std::uint32_t code = 0;
+  for (std::uint32_t length = 1; length <= kMax; ++length) {
+    for (std::uint32_t symbol = 0; symbol < 256; ++symbol) {
+      if (lengthOf(symbol) != length) continue;
+      // The lengths leave room for every code (their Kraft sum is below 1).
+      QUORVANTE_ASSERT(code < (1u << length), "jpegtokenstore");
+      table.codes[symbol] = static_cast<std::uint16_t>(code);
+      table.lengths[symbol] = static_cast<std::uint8_t>(length);
+      const std::uint32_t first = code << (kMax - length);
+      for (std::uint32_t i = 0; i < (1u << (kMax - length)); ++i) {
+        table.decode[first + i] = static_cast<std::uint16_t>(length << 8 | symbol);
+      }
+      ++code;
+    }
+    code <<= 1;
+  }
+  return table;
+}
+
+}  // namespace
+
+const JpegTokenStore::Provisional& JpegTokenStore::Provisional::Dc() {
+  static const Provisional table = MakeCode(DcLength);
+  return table;
+}
+
+const JpegTokenStore::Provisional& JpegTokenStore::Provisional::Ac() {
+  static const Provisional table = MakeCode(AcLength);
+  return table;
+}
+
+void JpegTokenStore::EmitWord(std::uint64_t word) {
+  if (buffer == nullptr) {
+    buffer.reset(new (std::nothrow) std::uint8_t[limit + kSlackBytes]);
+    if (buffer == nullptr) {  // nothing kept: every row is transformed again
+      full = true;
+      rows = 0;
+      return;
+    }
+  }
+  const std::uint64_t bigEndian = __builtin_bswap64(word);
+  std::memcpy(buffer.get() + used, &bigEndian, 8);
+  used += 8;
+  writtenBits += 64;
+  if (used > limit) full = true;
+}
+
+void JpegTokenStore::Finish() {
+  if (!full && freeBits != 64) {
+    EmitWord(accumulator << freeBits);
+    accumulator = 0;
+    freeBits = 64;
+  }
+  // Zeros after the last word kept, so that a reader's load past the end reads defined bytes.
+  if (buffer != nullptr) std::memset(buffer.get() + used, 0, limit + kSlackBytes - used);
+  full = true;
+}
+
+}  // namespace Quorvante
