@@ -15,4 +15,17 @@ bool UseAvx() {
 #endif
 }
 
+bool UseAvx512() {
+#if QUORVANTE_AVX_PATHS
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return UseAvx() && __builtin_cpu_supports("avx512f") != 0 &&
+           __builtin_cpu_supports("avx512bw") != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
+
 }  // namespace Quorvante

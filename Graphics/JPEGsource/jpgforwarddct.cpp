@@ -100,7 +100,9 @@ std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
 void ForwardDct(const std::uint8_t* samples, std::size_t stride,
                 const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
 #if QUORVANTE_AVX_PATHS
-  static const auto transform = UseAvx() ? forward_dct_paths::Avx : forward_dct_paths::Sse2;
+  static const auto transform = UseAvx512() ? forward_dct_paths::Avx512
+                                : UseAvx()  ? forward_dct_paths::Avx
+                                            : forward_dct_paths::Sse2;
   transform(samples, stride, quantizationTable, dataUnit);
 #else
   forward_dct_paths::Sse2(samples, stride, quantizationTable, dataUnit);

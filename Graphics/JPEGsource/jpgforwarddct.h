@@ -37,13 +37,16 @@ void ForwardDct(const std::uint8_t* samples, std::size_t stride,
 std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
                           const JpegQuantizationTable& quantizationTable);
 
-// The versions ForwardDct chooses from (UseAvx decides), for the tests that compare them.
+// The versions ForwardDct chooses from (UseAvx and UseAvx512 decide), for the tests that
+// compare them.
 namespace forward_dct_paths {
 void Sse2(const std::uint8_t* samples, std::size_t stride,
           const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
 #if QUORVANTE_AVX_PATHS
 void Avx(const std::uint8_t* samples, std::size_t stride,
          const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
+void Avx512(const std::uint8_t* samples, std::size_t stride,
+            const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
 #endif
 }  // namespace forward_dct_paths
 

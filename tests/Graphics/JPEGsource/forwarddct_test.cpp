@@ -150,6 +150,7 @@ TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
                                                         {"SSE2", forward_dct_paths::Sse2}};
 #if QUORVANTE_AVX_PATHS
   if (UseAvx()) paths.push_back({"AVX", forward_dct_paths::Avx});
+  if (UseAvx512()) paths.push_back({"AVX-512", forward_dct_paths::Avx512});
 #endif
   for (int n = 0; n < 30000; ++n) {
     SampleBlock block;

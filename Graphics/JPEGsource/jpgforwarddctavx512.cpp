@@ -1,0 +1,144 @@
+// The forward transform with AVX-512: a whole row (then a whole column) of doubles per register,
+// the same operations in the same order lane by lane, so the same bits as the SSE2 version.
+// Compiled for AVX-512 by the pragmas below, after the headers that other files share;
+// ForwardDct calls it only where UseAvx512 allows.
+#include <immintrin.h>
+
+#include <array>
+#include <cstdint>
+
+#include "Graphics/JPEGsource/jpegcpu.h"
+#include "Graphics/JPEGsource/jpgforwarddct.h"
+#include "Graphics/JPEGsource/jpgquantizationtable.h"
+#include "Graphics/JPEGsource/jpgzigzag.h"
+
+#if QUORVANTE_AVX_PATHS
+
+// Every function from here to the end of the AVX-512 section is compiled for it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512bw"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512bw")
+// GCC's AVX-512 intrinsics start from a deliberately undefined register, which its own
+// uninitialized-value warning then reports inside the system headers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include "Graphics/JPEGsource/jpgdctbutterfly.h"
+
+namespace Quorvante {
+namespace forward_dct_paths {
+
+namespace {
+
+// The coefficients leave the transform column by column (16-bit element 8 * u + v of two
+// registers, columns 0 to 3 in the first); entry k is where the k-th coefficient of the zigzag
+// sequence lies there, as a two-register permutation index.
+constexpr std::array<std::uint16_t, 64> kColumnwiseZigzag = [] {
+  std::array<std::uint16_t, 64> order{};
+  for (int k = 0; k < 64; ++k) {
+    order[k] = static_cast<std::uint16_t>(ZigzagOrder[k] % 8 * 8 + ZigzagOrder[k] / 8);
+  }
+  return order;
+}();
+
+// Rows r[0] to r[7] of an 8 x 8 block of doubles become its columns.
+inline void Transpose8(const __m512d* r, __m512d* columns) {
+  __m512d t[8];  // pairs of rows interleaved: t[2i] even elements, t[2i + 1] odd ones
+  for (int i = 0; i < 4; ++i) {
+    t[2 * i] = _mm512_unpacklo_pd(r[2 * i], r[2 * i + 1]);
+    t[2 * i + 1] = _mm512_unpackhi_pd(r[2 * i], r[2 * i + 1]);
+  }
+  __m512d u[8];  // four rows: elements {0, 4}, {2, 6}, {1, 5}, {3, 7} of rows 0-3, then 4-7
+  for (int half = 0; half < 2; ++half) {
+    const __m512d* p = t + 4 * half;
+    u[4 * half + 0] = _mm512_shuffle_f64x2(p[0], p[2], 0x88);
+    u[4 * half + 1] = _mm512_shuffle_f64x2(p[0], p[2], 0xDD);
+    u[4 * half + 2] = _mm512_shuffle_f64x2(p[1], p[3], 0x88);
+    u[4 * half + 3] = _mm512_shuffle_f64x2(p[1], p[3], 0xDD);
+  }
+  columns[0] = _mm512_shuffle_f64x2(u[0], u[4], 0x88);
+  columns[4] = _mm512_shuffle_f64x2(u[0], u[4], 0xDD);
+  columns[2] = _mm512_shuffle_f64x2(u[1], u[5], 0x88);
+  columns[6] = _mm512_shuffle_f64x2(u[1], u[5], 0xDD);
+  columns[1] = _mm512_shuffle_f64x2(u[2], u[6], 0x88);
+  columns[5] = _mm512_shuffle_f64x2(u[2], u[6], 0xDD);
+  columns[3] = _mm512_shuffle_f64x2(u[3], u[7], 0x88);
+  columns[7] = _mm512_shuffle_f64x2(u[3], u[7], 0xDD);
+}
+
+}  // namespace
+
+void Avx512(const std::uint8_t* samples, std::size_t stride,
+            const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i x[8];  // row k of the block as eight 16-bit samples
+  for (int k = 0; k < 8; ++k) {
+    x[k] = _mm_unpacklo_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k)), zero);
+  }
+  // The level shift of two samples of 128 goes into each sum, in integers.
+  const __m128i shift = _mm_set1_epi16(256);
+  const __m128i sums[8] = {
+      _mm_sub_epi16(_mm_add_epi16(x[0], x[7]), shift),
+      _mm_sub_epi16(_mm_add_epi16(x[1], x[6]), shift),
+      _mm_sub_epi16(_mm_add_epi16(x[2], x[5]), shift),
+      _mm_sub_epi16(_mm_add_epi16(x[3], x[4]), shift),
+      _mm_sub_epi16(x[0], x[7]),
+      _mm_sub_epi16(x[1], x[6]),
+      _mm_sub_epi16(x[2], x[5]),
+      _mm_sub_epi16(x[3], x[4]),
+  };
+  __m512d in[8];  // each vector of sums as eight doubles, one per column
+  for (int i = 0; i < 8; ++i) in[i] = _mm512_cvtepi32_pd(_mm256_cvtepi16_epi32(sums[i]));
+  __m512d t[8];  // t[v]: row v of the column pass output
+  Butterfly(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], t, 1);
+
+  __m512d e[8];  // e[x]: element x of every row
+  Transpose8(t, e);
+  __m512d r[8];  // r[u]: output u of every row, that is column u of the coefficients
+  Butterfly(e[0] + e[7], e[1] + e[6], e[2] + e[5], e[3] + e[4], e[0] - e[7], e[1] - e[6],
+            e[2] - e[5], e[3] - e[4], r, 1);
+
+  // Column u meets the reciprocals stored column by column. Every quotient fits 16 bits (its
+  // magnitude is at most 2048), so narrowing with saturation keeps the low 16 bits.
+  const double* reciprocals = quantizationTable.columnwiseReciprocals;
+  const __m512i signBit = _mm512_set1_epi64(INT64_MIN);
+  const __m512i half = _mm512_castpd_si512(_mm512_set1_pd(0.5));
+  __m256i columnPairs[4];  // columns 2p and 2p + 1, 16 bits a coefficient
+  for (int p = 0; p < 4; ++p) {
+    __m256i rounded[2];
+    for (int i = 0; i < 2; ++i) {
+      const int u = 2 * p + i;
+      const __m512d w = _mm512_mul_pd(r[u], _mm512_loadu_pd(reciprocals + 8 * u));
+      const __m512d away = _mm512_castsi512_pd(
+          _mm512_or_si512(_mm512_and_si512(_mm512_castpd_si512(w), signBit), half));
+      rounded[i] = _mm512_cvttpd_epi32(_mm512_add_pd(w, away));
+    }
+    columnPairs[p] = _mm512_cvtsepi32_epi16(
+        _mm512_inserti64x4(_mm512_castsi256_si512(rounded[0]), rounded[1], 1));
+  }
+  // Into zigzag order by one permutation of the two registers of columns per half.
+  const __m512i low = _mm512_inserti64x4(_mm512_castsi256_si512(columnPairs[0]), columnPairs[1], 1);
+  const __m512i high =
+      _mm512_inserti64x4(_mm512_castsi256_si512(columnPairs[2]), columnPairs[3], 1);
+  for (int part = 0; part < 2; ++part) {
+    const __m512i order = _mm512_loadu_si512(kColumnwiseZigzag.data() + 32 * part);
+    _mm512_storeu_si512(dataUnit + 32 * part, _mm512_permutex2var_epi16(low, order, high));
+  }
+}
+
+}  // namespace forward_dct_paths
+}  // namespace Quorvante
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#endif
+
+#endif
