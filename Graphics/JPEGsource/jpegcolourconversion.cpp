@@ -47,15 +47,14 @@ class ColourWeights {
   __m128i offset;
 };
 
-// Converts the pixels of one row in groups of eight into the planes that are not null;
-// returns how many it converted.
-std::uint32_t ConvertRowInGroups(const Pixel* pixels, std::uint32_t width, std::uint8_t* y,
-                                 std::uint8_t* cb, std::uint8_t* cr) {
+// Converts the pixels of one row from column on in groups of eight into the planes that are not
+// null; returns the column after the last one converted.
+std::uint32_t ConvertRowInGroups(const Pixel* pixels, std::uint32_t column, std::uint32_t width,
+                                 std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr) {
   static const ColourWeights kY(466, 2404, 1224, 2048);
   static const ColourWeights kCb(2048, -1357, -690, 526336);
   static const ColourWeights kCr(-333, -1714, 2048, 526336);
   const __m128i zero = _mm_setzero_si128();
-  std::uint32_t column = 0;
   for (; column + 8 <= width; column += 8) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + column));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + column + 4));
@@ -74,7 +73,12 @@ void ConvertImageRow(const RasterImage& image, std::uint32_t row, std::size_t co
                      std::uint8_t* yRow, std::uint8_t* cbRow, std::uint8_t* crRow) {
   const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
   const Pixel* pixel = image.Pixels() + static_cast<std::size_t>(row) * width;
-  for (std::uint32_t column = ConvertRowInGroups(pixel, width, yRow, cbRow, crRow); column < width;
+  std::uint32_t column = 0;
+#if QUORVANTE_AVX_PATHS
+  static const bool wide = UseAvx2();
+  if (wide) column = colour_conversion_paths::Avx2(pixel, width, yRow, cbRow, crRow);
+#endif
+  for (column = ConvertRowInGroups(pixel, column, width, yRow, cbRow, crRow); column < width;
        ++column) {
     const Pixel p = pixel[column];
     const std::uint8_t red = PixelRed(p);

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Graphics/JPEGsource/jpegcpu.h"
+#include "Graphics/rasterimage.h"
+
 namespace Quorvante {
 
 class JpegEncoderComponent;
 class JpegProgressTarget;
-class RasterImage;
 
 namespace colour_detail {
 // The weighted sum is shifted down by 12 bits (towards minus infinity) and clamped: the
@@ -43,6 +45,15 @@ void ConvertColour(JpegProgressTarget& progress, const RasterImage& image, std::
 // null, rows of columns samples each, padding as ConvertColour does.
 void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::uint32_t rowCount,
                        std::size_t columns, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr);
+
+// The wider conversion ConvertColourRows takes where UseAvx2 allows: whole groups of sixteen
+// pixels of a row into the planes that are not null; returns how many pixels it converted.
+namespace colour_conversion_paths {
+#if QUORVANTE_AVX_PATHS
+std::uint32_t Avx2(const Pixel* pixels, std::uint32_t width, std::uint8_t* y, std::uint8_t* cb,
+                   std::uint8_t* cr);
+#endif
+}  // namespace colour_conversion_paths
 
 // Builds y's data units straight from the image's luminance, padding with the value 128; on
 // threads threads, reporting from the calling thread.

@@ -15,6 +15,18 @@ bool UseAvx() {
 #endif
 }
 
+bool UseAvx2() {
+#if QUORVANTE_AVX_PATHS
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return UseAvx() && __builtin_cpu_supports("avx2") != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
+
 bool UseAvx512() {
 #if QUORVANTE_AVX_PATHS
   static const bool available = [] {

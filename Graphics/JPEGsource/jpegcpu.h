@@ -1,8 +1,9 @@
 // The one place that decides which vector instructions the encoder uses beyond SSE2, which
-// every build has. x86-64 builds carry AVX and AVX-512 versions of the transform and take the
-// widest that the processor and system support, decided once per process; the results are the
-// same bits either way. 32-bit builds keep SSE2 alone: the 32-bit Windows compiler does not align
-// the stack for spilled 32-byte registers, so AVX code there could fault.
+// every build has. x86-64 builds carry AVX and AVX-512 versions of the transform and an AVX2
+// colour conversion, and take the widest that the processor and system support, decided once
+// per process; the results are the same bits either way. 32-bit builds keep SSE2 alone: the 32-bit
+// Windows compiler does not align the stack for spilled 32-byte registers, so AVX code there could
+// fault.
 #ifndef QUORVANTE_JPEGCPU_H
 #define QUORVANTE_JPEGCPU_H
 
@@ -16,6 +17,8 @@ namespace Quorvante {
 
 // True when the build has the AVX paths and this processor can run them.
 bool UseAvx();
+// True when, beyond that, it can run AVX2 (the wider colour conversion).
+bool UseAvx2();
 // True when, beyond that, it can run the AVX-512 transform (foundation and byte-and-word
 // instructions).
 bool UseAvx512();

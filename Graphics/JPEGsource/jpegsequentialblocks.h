@@ -44,20 +44,24 @@ struct ReplayBlockCoder {
 
   template <class Handlers>
   void Code(ScanComponent& c, std::uint32_t, std::uint32_t, Handlers& handlers) {
+    // A copy for the block, which the compiler keeps in registers (the output's byte stores
+    // could otherwise reach the reader's position).
+    JpegTokenStore::Reader reader = *tokens;
     std::uint32_t size;
     std::uint32_t appended;
-    tokens->ReadDc(size, appended);
+    reader.ReadDc(size, appended);
     handlers.Dc(c, size, static_cast<std::int32_t>(appended));
     // The prediction goes on into rows coded from data units after the kept ones.
     c.lastDcValue += DcDifference(size, appended);
     for (std::uint32_t k = 1; k < 64;) {
       std::uint32_t symbol;
-      tokens->ReadAc(symbol, appended);
+      reader.ReadAc(symbol, appended);
       handlers.Ac(c, static_cast<std::int32_t>(symbol), static_cast<std::int32_t>(appended),
                   symbol & 15);
       if (symbol == 0x00) break;  // end of block
       k += (symbol >> 4) + 1;
     }
+    *tokens = reader;
   }
   template <class Handlers>
   void CloseRun(ScanComponent&, Handlers&) {}

@@ -65,14 +65,14 @@ class JpegTokenStore {
     void ReadDc(std::uint32_t& size, std::uint32_t& appended) {
       const std::uint64_t window = Window();
       std::uint32_t length;
-      size = Decode(dcCodes, window, length);
+      size = Decode(*dcCodes, window, length);
       appended = Take(window, length, size);
     }
     // An AC symbol and its appended bits (as many as its size, the low four bits).
     void ReadAc(std::uint32_t& symbol, std::uint32_t& appended) {
       const std::uint64_t window = Window();
       std::uint32_t length;
-      symbol = Decode(acCodes, window, length);
+      symbol = Decode(*acCodes, window, length);
       appended = Take(window, length, symbol & 15);
     }
 
@@ -99,8 +99,8 @@ class JpegTokenStore {
 
     const std::uint8_t* bytes;
     std::uint64_t position = 0;  // in bits
-    const Provisional& dcCodes = Provisional::Dc();
-    const Provisional& acCodes = Provisional::Ac();
+    const Provisional* dcCodes = &Provisional::Dc();
+    const Provisional* acCodes = &Provisional::Ac();
   };
 
  private:

@@ -54,8 +54,8 @@ struct Components {
 };
 
 TEST(ColourConversion, WholeRowsMatchThePixelFormulas) {
-  // Widths around the groups of eight pixels converted together.
-  for (const int width : {1, 7, 8, 9, 23, 37}) {
+  // Widths around the groups of eight (and sixteen, with AVX2) pixels converted together.
+  for (const int width : {1, 7, 8, 9, 15, 16, 17, 23, 24, 37, 40}) {
     const RasterImage image = MakeNoisePicture(width, 3, static_cast<std::uint32_t>(width));
     Components k;
     JpegEncoder encoder;
