@@ -9,8 +9,10 @@ namespace Quorvante {
 namespace {
 
 // Room past the limit: the word that finds the store full still fits (so that the rows kept
-// before it are whole), and a reader's 8-byte load at the last code stays inside.
-constexpr std::size_t kSlackBytes = 16;
+// before it are whole), and so do the zeros after the last word that a reader's 8-byte load at
+// the last code reaches.
+constexpr std::size_t kTailBytes = 16;
+constexpr std::size_t kSlackBytes = 8 + kTailBytes;
 
 // Code lengths that follow the usual shape of the statistics: DC categories grow longer with the
 // size of the difference; AC symbols with their run and size, the end of block short. Symbols a
@@ -88,8 +90,9 @@ void JpegTokenStore::Finish() {
     accumulator = 0;
     freeBits = 64;
   }
-  // Zeros after the last word kept, so that a reader's load past the end reads defined bytes.
-  if (buffer != nullptr) std::memset(buffer.get() + used, 0, limit + kSlackBytes - used);
+  // Zeros after the last word, so that a reader's load past the end reads defined bytes (and
+  // no more: the rest of the buffer is never touched, so it takes no memory).
+  if (buffer != nullptr) std::memset(buffer.get() + used, 0, kTailBytes);
   full = true;
 }
 
