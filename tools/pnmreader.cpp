@@ -28,8 +28,9 @@ constexpr std::uint64_t kMaxPixels =
                             std::numeric_limits<std::ptrdiff_t>::max() / sizeof(Pixel));
 // Header numbers past this are refused before they can wrap; every size fits a raster side.
 constexpr std::uint64_t kMaxHeaderNumber = std::numeric_limits<std::int32_t>::max();
-// Pixels are read and converted this many at a time (3 MB of colour samples).
-constexpr std::size_t kChunkPixels = std::size_t{1} << 20;
+// Pixels are read and converted this many at a time: 192 KB of colour samples, which stay in
+// the cache between the read and the conversion.
+constexpr std::size_t kChunkPixels = std::size_t{1} << 16;
 
 bool IsSpace(int ch) {
   return ch != EOF && std::isspace(ch);
@@ -92,10 +93,20 @@ void ReadExactly(std::streambuf& in, std::uint8_t* to, std::size_t count) {
 void ConvertPixels(const std::uint8_t* from, Pixel* to, std::size_t count, bool grey) {
   if (grey) {
     for (std::size_t i = 0; i < count; ++i) to[i] = Pixel{from[i]} * 0x010101u;
-  } else {
-    for (std::size_t i = 0; i < count; ++i, from += 3) {
-      to[i] = Pixel{from[0]} << 16 | Pixel{from[1]} << 8 | Pixel{from[2]};
-    }
+    return;
+  }
+  // Each pixel from one four-byte load, red first in memory, so the byte-swapped word shifted
+  // down by a byte is the pixel; the last one is read byte by byte, as its load would pass the
+  // end of the samples.
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a four-byte load puts red lowest");
+  std::size_t i = 0;
+  for (; i + 1 < count; ++i, from += 3) {
+    std::uint32_t word;
+    std::memcpy(&word, from, sizeof word);
+    to[i] = __builtin_bswap32(word) >> 8;
+  }
+  for (; i < count; ++i, from += 3) {
+    to[i] = Pixel{from[0]} << 16 | Pixel{from[1]} << 8 | Pixel{from[2]};
   }
 }
 
