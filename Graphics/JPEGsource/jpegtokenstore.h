@@ -59,46 +59,51 @@ class JpegTokenStore {
   // Reads the symbols back in the order they were recorded.
   class Reader {
    public:
-    explicit Reader(const JpegTokenStore& store) : bytes(store.buffer.get()) {}
+    explicit Reader(const JpegTokenStore& store) : next(store.buffer.get()) {}
 
     // A DC difference category and its appended bits.
     void ReadDc(std::uint32_t& size, std::uint32_t& appended) {
-      const std::uint64_t window = Window();
+      Refill();
       std::uint32_t length;
-      size = Decode(*dcCodes, window, length);
-      appended = Take(window, length, size);
+      size = Decode(*dcCodes, length);
+      appended = Take(length, size);
     }
     // An AC symbol and its appended bits (as many as its size, the low four bits).
     void ReadAc(std::uint32_t& symbol, std::uint32_t& appended) {
-      const std::uint64_t window = Window();
+      Refill();
       std::uint32_t length;
-      symbol = Decode(*acCodes, window, length);
-      appended = Take(window, length, symbol & 15);
+      symbol = Decode(*acCodes, length);
+      appended = Take(length, symbol & 15);
     }
 
    private:
-    // The next 57 bits or more, from the top bit down: enough for a code and its appended bits
-    // (at most 12 + 16).
-    std::uint64_t Window() const {
-      std::uint64_t window;
-      std::memcpy(&window, bytes + (position >> 3), 8);
-      return __builtin_bswap64(window) << (position & 7);
+    // Tops the buffer up to 56 bits or more, enough for a code and its appended bits (at most
+    // 12 + 16), without a branch: the next eight bytes go in below the bits held, and next
+    // moves past the whole bytes that fitted.
+    void Refill() {
+      std::uint64_t word;
+      std::memcpy(&word, next, 8);
+      bits |= __builtin_bswap64(word) >> held;
+      next += (63 - held) >> 3;
+      held |= 56;
     }
-    static std::uint32_t Decode(const Provisional& table, std::uint64_t window,
-                                std::uint32_t& length) {
-      const std::uint16_t entry = table.decode[window >> (64 - kMaxCodeLength)];
+    std::uint32_t Decode(const Provisional& table, std::uint32_t& length) const {
+      const std::uint16_t entry = table.decode[bits >> (64 - kMaxCodeLength)];
       length = entry >> 8;
       return entry & 0xFFu;
     }
-    // The count bits after the code, and the position past them.
-    std::uint32_t Take(std::uint64_t window, std::uint32_t length, std::uint32_t count) {
-      position += length + count;
+    // The count bits after the code; both leave the buffer.
+    std::uint32_t Take(std::uint32_t length, std::uint32_t count) {
+      const std::uint64_t rest = bits << length;
+      bits = rest << count;
+      held -= length + count;
       // Two shifts, so that no shift is by 64 when count is 0.
-      return static_cast<std::uint32_t>((window << length >> 1) >> (63 - count));
+      return static_cast<std::uint32_t>((rest >> 1) >> (63 - count));
     }
 
-    const std::uint8_t* bytes;
-    std::uint64_t position = 0;  // in bits
+    const std::uint8_t* next;  // the first byte not yet in the buffer
+    std::uint64_t bits = 0;    // the next bits, from the top bit down
+    std::uint32_t held = 0;    // how many of them are valid
     const Provisional* dcCodes = &Provisional::Dc();
     const Provisional* acCodes = &Provisional::Ac();
   };
