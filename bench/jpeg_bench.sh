@@ -244,8 +244,10 @@ if [[ -x $stages ]]; then
   echo "encoder stages on one thread, milliseconds of processor time (jpeg_stages, median of"
   echo "$rounds, in memory); stages follow the progress reports. Where a file is coded MCU row by MCU"
   echo "row (every row of this table), the first statistics half converts and transforms too and"
-  echo "its time falls on colour, dct and statistics in proportion to their reports; later halves"
-  echo "convert again. wall: the encode's wall time on one thread and on all ($threads_all):"
+  echo "its time falls on colour, dct and statistics in proportion to their reports; a baseline"
+  echo "file's coding half codes the symbols its token store kept (rows past the store's limit are"
+  echo "converted again), a progressive file's later halves convert again. wall: the encode's wall"
+  echo "time on one thread and on all ($threads_all):"
   printf '%-9s %-7s %-9s %8s %8s %10s %8s %8s %8s %8s\n' size picture run colour dct \
     statistics coding encode wall-1 wall-all
   for size in $sizes; do
