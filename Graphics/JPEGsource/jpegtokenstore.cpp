@@ -80,7 +80,6 @@ void JpegTokenStore::EmitWord(std::uint64_t word) {
   const std::uint64_t bigEndian = __builtin_bswap64(word);
   std::memcpy(buffer.get() + used, &bigEndian, 8);
   used += 8;
-  writtenBits += 64;
   if (used > limit) full = true;
 }
 

@@ -46,9 +46,7 @@ class JpegTokenStore {
   }
   // Keeps the MCU row just recorded if all of it fit.
   void EndMcuRow() {
-    if (full) return;
-    ++rows;
-    keptBits = writtenBits + (64 - freeBits);
+    if (!full) ++rows;
   }
   // Ends recording; afterwards the rows kept can be read.
   void Finish();
@@ -134,8 +132,6 @@ class JpegTokenStore {
   std::size_t used = 0;  // bytes written to buffer
   std::uint64_t accumulator = 0;
   std::uint32_t freeBits = 64;
-  std::uint64_t writtenBits = 0;  // bits in buffer
-  std::uint64_t keptBits = 0;     // the end of the last row kept
   std::uint32_t rows = 0;
   bool full = false;
 };
