@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "support/gdi_test_support.h"
 
@@ -175,6 +176,41 @@ TEST(GdiLifetimes, ObjectsCountUntilDeleted) {
   EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_PEN)), nullptr);
   // Stock objects may be deleted to no effect.
   EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));
+  EXPECT_EQ(StandinLiveGdiObjects(), 0);
+}
+
+// Many objects made, looked up again and again and deleted in turns: each handle finds its
+// own object while it lives, and nothing once it is deleted, however recently it was found.
+TEST(GdiLifetimes, HandlesFindTheirOwnObjectUntilDeleted) {
+  HDC screen = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  std::vector<HBITMAP> bitmaps;
+  auto widthOf = [](HGDIOBJ bitmap) {
+    BITMAP info = {};
+    return GetObject(bitmap, sizeof info, &info) == static_cast<int>(sizeof info) ? info.bmWidth
+                                                                                  : -1;
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 150; ++i) {
+      bitmaps.push_back(CreateCompatibleBitmap(screen, static_cast<int>(bitmaps.size()) + 1, 1));
+    }
+    for (size_t i = 0; i < bitmaps.size(); ++i) {
+      if (bitmaps[i] == nullptr) continue;
+      EXPECT_EQ(widthOf(bitmaps[i]), static_cast<int>(i) + 1) << "round " << round;
+      if ((i + static_cast<size_t>(round)) % 3 == 0) {
+        const HBITMAP gone = bitmaps[i];
+        EXPECT_TRUE(DeleteObject(gone));
+        EXPECT_EQ(widthOf(gone), -1) << "round " << round << ", bitmap " << i;
+        EXPECT_FALSE(DeleteObject(gone));
+        bitmaps[i] = nullptr;
+      }
+    }
+  }
+  for (HBITMAP bitmap : bitmaps) {
+    if (bitmap != nullptr) {
+      EXPECT_TRUE(DeleteObject(bitmap));
+    }
+  }
+  DeleteDC(screen);
   EXPECT_EQ(StandinLiveGdiObjects(), 0);
 }
 
