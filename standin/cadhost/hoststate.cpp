@@ -31,8 +31,18 @@ const Entity* HostState::EntityOf(const EntityRec* record, const char* operation
   return nullptr;
 }
 
+const FloatBox& HostState::BoxOf(const EntityRec* record) {
+  if (boxes.size() != records.size()) {
+    boxes.clear();
+    boxes.reserve(records.size());
+    for (const Entity& entity : drawing.entities) boxes.push_back(OutwardBox(EntityBounds(entity)));
+  }
+  return boxes[static_cast<size_t>(record - records.data())];
+}
+
 void HostState::SetDrawing(Drawing newDrawing) {
   drawing = std::move(newDrawing);
+  std::vector<FloatBox>().swap(boxes);
   records.assign(drawing.entities.size(), EntityRec{});
   for (size_t i = 0; i < records.size(); ++i) {
     records[i].type = static_cast<uint8_t>(drawing.entities[i].type);

@@ -67,6 +67,7 @@ struct HostState {
 
   Drawing drawing;
   std::vector<EntityRec> records;  // what extensions see of drawing.entities, same order
+  std::vector<FloatBox> boxes;     // empty, or each entity's bounds (BoxOf), same order
   Palette palette{};
   HostHeader header{};
   SysVarRec clipboard{};
@@ -104,6 +105,10 @@ struct HostState {
 
   // The entity behind a record an extension handed back, or null (with a warning).
   const Entity* EntityOf(const EntityRec* record, const char* operation);
+  // The bounds of the entity behind a record EntityOf took, as a box that holds them. The
+  // boxes of all entities are made when the first is asked for: a picture drawn in bands
+  // looks at every entity's box in every band, to pass over those that miss the band.
+  const FloatBox& BoxOf(const EntityRec* record);
   // The host's drawing and palette, and the records extensions see.
   void SetDrawing(Drawing drawing);
 };

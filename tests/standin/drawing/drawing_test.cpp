@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -69,6 +70,43 @@ TEST(DrawingBounds, ArcsCountTheAxesTheyCross) {
   arc = MakeArc(kArc, {0, 0}, 2, 300, 30);  // through 0 degrees
   b = EntityBounds(arc);
   EXPECT_NEAR(b.x1, 2.0, 1e-12);
+}
+
+// A float box holds its bounds, and no float edge nearer them would: values floats hold,
+// values between two floats, values beyond the floats' range; empty bounds give an empty box.
+TEST(DrawingBounds, FloatBoxesHoldTheirBoundsTightly) {
+  const double big = 1e300, huge = std::numeric_limits<double>::max();
+  const double cases[][4] = {
+      {0, 0, 1, 1},
+      {0.1, -0.1, 0.3, 1e-30},
+      {-1.5, -2.25, 3.75, 4},
+      {16777217, -16777217, 16777219, 33554435},
+      {-big, -huge, big, huge},
+      {1e38, -3.5e38, 3.5e38, -1e38},
+      {-1e-46, 1e-46, 2e-46, 3e-46},
+  };
+  for (const auto& c : cases) {
+    Bounds bounds;
+    bounds.Add(Point{c[0], c[1]});
+    bounds.Add(Point{c[2], c[3]});
+    const FloatBox box = OutwardBox(bounds);
+    ASSERT_FALSE(box.empty()) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, double> lows[] = {{box.x0, bounds.x0}, {box.y0, bounds.y0}};
+    const std::pair<float, double> highs[] = {{box.x1, bounds.x1}, {box.y1, bounds.y1}};
+    for (const auto& [edge, exact] : lows) {
+      EXPECT_LE(edge, exact);
+      EXPECT_GT(std::nextafter(edge, inf), exact) << edge << " below " << exact;
+    }
+    for (const auto& [edge, exact] : highs) {
+      EXPECT_GE(edge, exact);
+      EXPECT_LT(std::nextafter(edge, -inf), exact) << edge << " above " << exact;
+    }
+  }
+  EXPECT_TRUE(OutwardBox(Bounds()).empty());
+  Bounds notNumbers;
+  notNumbers.Add(Point{std::nan(""), 0});
+  EXPECT_TRUE(OutwardBox(notNumbers).empty());
 }
 
 TEST(Palette, BlackWhiteAndColourIndices) {
