@@ -301,6 +301,7 @@ void Canvas::Arc(RECT box, POINT start, POINT end, const PenData& pen) {
   double sweep = std::fmod(std::atan2(f.cy - end.y, end.x - f.cx) - from + 4 * kPi, 2 * kPi);
   bool whole = sweep == 0.0;
   const SweepTest test(f.cx, f.cy, start, end, sweep);
+  const uint32_t ink = Ink(pen.color);
   long long y0 = std::max<long long>(0, static_cast<long long>(std::floor(f.cy - outerY)));
   long long y1 =
       std::min<long long>(bitmap_.height - 1, static_cast<long long>(std::ceil(f.cy + outerY)));
@@ -312,6 +313,8 @@ void Canvas::Arc(RECT box, POINT start, POINT end, const PenData& pen) {
     if (EllipseRow(innerX, innerY, dy, true, innerHalf)) RowRange(f.cx, innerHalf, true, ix0, ix1);
     ox0 = std::max<long long>(ox0, 0);
     ox1 = std::min<long long>(ox1, bitmap_.width - 1);
+    // Rows y0 .. y1 and columns ox0 .. ox1 lie on the bitmap.
+    uint32_t* const row = &bitmap_.pixels[static_cast<size_t>(y) * bitmap_.width];
     for (long long x = ox0; x <= ox1; ++x) {
       if (x >= ix0 && x <= ix1) {
         x = ix1;
@@ -327,7 +330,7 @@ void Canvas::Arc(RECT box, POINT start, POINT end, const PenData& pen) {
           on = side > 0;
         }
       }
-      if (on) Plot(x, y, pen.color);
+      if (on) row[x] = ink;
     }
   }
 }
