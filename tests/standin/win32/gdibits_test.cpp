@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "support/gdi_test_support.h"
@@ -221,6 +222,29 @@ TEST(GdiLifetimes, DeletingAContextReleasesItsSelection) {
   SelectObject(dc, bitmap);
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_TRUE(DeleteObject(bitmap));
+  DeleteDC(screen);
+  EXPECT_EQ(StandinLiveGdiObjects(), 0);
+}
+
+// Bitmaps start black whatever their size, also those large enough to be given large pages.
+TEST(GdiLifetimes, NewBitmapsAreBlack) {
+  HDC screen = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  for (const auto& [width, height] : {std::pair<int, int>{3, 2}, {1500, 1100}, {4000, 751}}) {
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ASSERT_NE(bitmap, nullptr);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height),
+                                 0xEEEEEEEE);
+    BITMAPINFO info = Header32(width, -height);
+    EXPECT_EQ(
+        GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS),
+        height);
+    size_t lit = 0;
+    for (uint32_t pixel : pixels) lit += pixel != 0;
+    EXPECT_EQ(lit, 0u) << width << " x " << height;
+    DeleteObject(bitmap);
+  }
+  DeleteDC(dc);
   DeleteDC(screen);
   EXPECT_EQ(StandinLiveGdiObjects(), 0);
 }
