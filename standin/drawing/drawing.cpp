@@ -34,18 +34,19 @@ float FloatDown(double v) {
   return f > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
 }
 
-float FloatUp(double v) {
+}  // namespace
+
+float FloatAtLeast(double v) {
   return -FloatDown(-v);
 }
-
-}  // namespace
 
 FloatBox OutwardBox(const Bounds& bounds) {
   if (bounds.empty) {
     const float none = std::numeric_limits<float>::quiet_NaN();
     return {none, none, none, none};
   }
-  return {FloatDown(bounds.x0), FloatDown(bounds.y0), FloatUp(bounds.x1), FloatUp(bounds.y1)};
+  return {FloatDown(bounds.x0), FloatDown(bounds.y0), FloatAtLeast(bounds.x1),
+          FloatAtLeast(bounds.y1)};
 }
 
 void Bounds::Add(Point p) {

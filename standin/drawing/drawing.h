@@ -78,6 +78,8 @@ struct FloatBox {
 };
 
 FloatBox OutwardBox(const Bounds& bounds);
+// The smallest float at least v (infinite beyond the floats).
+float FloatAtLeast(double v);
 
 struct Drawing {
   std::vector<Layer> layers;
