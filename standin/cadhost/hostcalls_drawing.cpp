@@ -19,21 +19,21 @@ HDC CurrentDevice() {
   return host.devices.empty() ? nullptr : host.devices.back();
 }
 
-// Whether an entity lies wholly outside the bitmap the device draws on, so that drawing it
-// would change no pixel: a band of a large picture sees few of a drawing's entities. The
-// margin covers wide pens and the marks drawn around a point. False when the bitmap's size is
-// not known.
-bool MissesBitmap(HDC device, const rasqethost::Entity& entity,
+// Whether an entity of this reach lies wholly outside the bitmap the device draws on, so
+// that drawing it would change no pixel: a band of a large picture sees few of a drawing's
+// entities. The margin covers wide pens and the marks drawn around a point. False when the
+// bitmap's size is not known.
+bool MissesBitmap(HDC device, const rasqethost::EntityReach& reach,
                   const rasqethost::ViewMapping& view) {
   HGDIOBJ bitmap = GetCurrentObject(device, OBJ_BITMAP);
   BITMAP info = {};
   if (bitmap == nullptr || GetObject(bitmap, sizeof info, &info) != sizeof info) return false;
-  const rasqethost::Bounds world = rasqethost::EntityBounds(entity);
-  if (world.empty) return false;
+  const rasqethost::FloatBox& world = reach.box;
+  if (world.empty()) return false;
   const rasqethost::DevicePoint a = view.ToDevice({world.x0, world.y0});
   const rasqethost::DevicePoint b = view.ToDevice({world.x1, world.y1});
   const double scale = std::max(std::fabs(view.scaleX()), std::fabs(view.scaleY()));
-  const double margin = entity.width * scale + 8;
+  const double margin = reach.width * scale + 8;
   return std::max(a.x, b.x) < -margin || std::min(a.x, b.x) > info.bmWidth + margin ||
          std::max(a.y, b.y) < -margin || std::min(a.y, b.y) > info.bmHeight + margin;
 }
@@ -83,7 +83,7 @@ void RASQET_AT_ZERO_CONVENTION EDraw1(const EntityRec* entity) {
     host.console.Warning("EDraw1 before SetBMView set a usable view");
     return;
   }
-  if (MissesBitmap(device, *found, host.view)) return;
+  if (MissesBitmap(device, host.ReachOf(entity), host.view)) return;
   rasqethost::RenderEntity(device, *found, host.view,
                            host.palette[static_cast<size_t>(found->colour & 0xFF)]);
 }

@@ -31,8 +31,20 @@ const Entity* HostState::EntityOf(const EntityRec* record, const char* operation
   return nullptr;
 }
 
+const EntityReach& HostState::ReachOf(const EntityRec* record) {
+  if (reaches.size() != records.size()) {
+    reaches.clear();
+    reaches.reserve(records.size());
+    for (const Entity& entity : drawing.entities) {
+      reaches.push_back({OutwardBox(EntityBounds(entity)), FloatAtLeast(entity.width)});
+    }
+  }
+  return reaches[static_cast<size_t>(record - records.data())];
+}
+
 void HostState::SetDrawing(Drawing newDrawing) {
   drawing = std::move(newDrawing);
+  std::vector<EntityReach>().swap(reaches);
   records.assign(drawing.entities.size(), EntityRec{});
   for (size_t i = 0; i < records.size(); ++i) {
     records[i].type = static_cast<uint8_t>(drawing.entities[i].type);

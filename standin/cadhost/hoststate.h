@@ -55,6 +55,14 @@ struct HostHeader {
   uint8_t more[100];
 };
 
+// What passing over an entity that misses a band looks at, kept apart from the entity so that
+// a band reads a short record of each instead: its bounds as a box that holds them, and its
+// width rounded up.
+struct EntityReach {
+  FloatBox box;
+  float width;
+};
+
 struct HostState {
   explicit HostState(bool terminal);
   ~HostState();
@@ -66,7 +74,8 @@ struct HostState {
   ScriptInput input;
 
   Drawing drawing;
-  std::vector<EntityRec> records;  // what extensions see of drawing.entities, same order
+  std::vector<EntityRec> records;    // what extensions see of drawing.entities, same order
+  std::vector<EntityReach> reaches;  // empty, or each entity's (ReachOf), same order
   Palette palette{};
   HostHeader header{};
   SysVarRec clipboard{};
@@ -104,6 +113,10 @@ struct HostState {
 
   // The entity behind a record an extension handed back, or null (with a warning).
   const Entity* EntityOf(const EntityRec* record, const char* operation);
+  // The reach of the entity behind a record EntityOf took. Those of all entities are made
+  // when the first is asked for: a picture drawn in bands looks at every entity's reach in
+  // every band, to pass over those that miss the band.
+  const EntityReach& ReachOf(const EntityRec* record);
   // The host's drawing and palette, and the records extensions see.
   void SetDrawing(Drawing drawing);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "bands.h"
 
@@ -25,7 +26,28 @@ bool OnSweep(double angle, double start, double end) {
   return normal(angle - start) <= sweep;
 }
 
+// The largest float at most v, and the smallest at least v (infinite beyond the floats).
+float FloatDown(double v) {
+  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  const float f = static_cast<float>(v);
+  return f > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+
 }  // namespace
+
+float FloatAtLeast(double v) {
+  return -FloatDown(-v);
+}
+
+FloatBox OutwardBox(const Bounds& bounds) {
+  if (bounds.empty) {
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    return {none, none, none, none};
+  }
+  return {FloatDown(bounds.x0), FloatDown(bounds.y0), FloatAtLeast(bounds.x1),
+          FloatAtLeast(bounds.y1)};
+}
 
 void Bounds::Add(Point p) {
   if (empty) {

@@ -69,6 +69,18 @@ struct Bounds {
   void Add(const Bounds& other);
 };
 
+// Bounds held in floats, each edge rounded outwards, so that the box holds the bounds
+// exactly: half the memory, to keep one for every entity of a large drawing. Empty bounds,
+// and bounds that are not numbers, give a box whose edges are not numbers.
+struct FloatBox {
+  float x0, y0, x1, y1;
+  bool empty() const { return !(x0 <= x1 && y0 <= y1); }
+};
+
+FloatBox OutwardBox(const Bounds& bounds);
+// The smallest float at least v (infinite beyond the floats).
+float FloatAtLeast(double v);
+
 struct Drawing {
   std::vector<Layer> layers;
   std::deque<Entity> entities;  // a deque grows without copying what it holds

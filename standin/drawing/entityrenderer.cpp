@@ -71,10 +71,11 @@ bool ClipToDevice(DevicePoint& a, DevicePoint& b) {
 
 // Lines through the points, each segment clipped to the device's coordinates; for a line
 // some point of which lies beyond them.
-void ClippedPolyline(HDC dc, std::vector<DevicePoint> points, bool closed) {
-  if (closed && points.size() > 2) points.push_back(points.front());
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    DevicePoint a = points[i], b = points[i + 1];
+void ClippedPolyline(HDC dc, const std::vector<DevicePoint>& points, bool closed) {
+  const size_t count = points.size();
+  const size_t segments = closed && count > 2 ? count : count - (count > 0 ? 1 : 0);
+  for (size_t i = 0; i < segments; ++i) {
+    DevicePoint a = points[i], b = points[(i + 1) % count];
     if (!ClipToDevice(a, b)) continue;
     MoveToEx(dc, PixelOf(a.x), PixelOf(a.y), nullptr);
     LineTo(dc, PixelOf(b.x), PixelOf(b.y));
@@ -102,12 +103,51 @@ void FillBand(HDC dc, const Entity& entity, const ViewMapping& view, COLORREF co
   }
 }
 
+// The entity's points on the device and as pixels, in lists kept from one entity to the next
+// (a drawing of a million entities then allocates nothing for each); a list that grew large
+// for one long polyline is given back afterwards.
+class ScratchPoints {
+ public:
+  ScratchPoints(const Entity& entity, const ViewMapping& view)
+      : device(DeviceList()), points(PixelList()) {
+    device.clear();
+    points.clear();
+    device.reserve(entity.points.size());
+    points.reserve(entity.points.size() + 1);  // room for a closed outline's first point again
+    for (const Point& p : entity.points) {
+      const DevicePoint d = view.ToDevice(p);
+      device.push_back(d);
+      points.push_back({PixelOf(d.x), PixelOf(d.y)});
+    }
+  }
+  ~ScratchPoints() {
+    if (device.capacity() > kKept) std::vector<DevicePoint>().swap(device);
+    if (points.capacity() > kKept) std::vector<POINT>().swap(points);
+  }
+  ScratchPoints(const ScratchPoints&) = delete;
+  ScratchPoints& operator=(const ScratchPoints&) = delete;
+
+  std::vector<DevicePoint>& device;
+  std::vector<POINT>& points;
+
+ private:
+  static constexpr size_t kKept = 4096;
+  static std::vector<DevicePoint>& DeviceList() {
+    static thread_local std::vector<DevicePoint> list;
+    return list;
+  }
+  static std::vector<POINT>& PixelList() {
+    static thread_local std::vector<POINT> list;
+    return list;
+  }
+};
+
 }  // namespace
 
 void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORREF colour) {
   if (!view.valid()) return;
-  std::vector<POINT> points;
-  for (const Point& p : entity.points) points.push_back(ToPixel(view, p));
+  ScratchPoints scratch(entity, view);
+  std::vector<POINT>& points = scratch.points;
   switch (entity.type) {
     case kLine:
     case kPolyline:
@@ -120,10 +160,10 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
         pen = 1;
       }
       Tools tools(dc, pen, colour, false);
-      std::vector<DevicePoint> device;
-      for (size_t i = 0; i < points.size(); ++i) device.push_back(view.ToDevice(entity.points[i]));
+      std::vector<DevicePoint>& device = scratch.device;
+      device.resize(points.size());
       if (!std::all_of(device.begin(), device.end(), InsideDevice)) {
-        ClippedPolyline(dc, std::move(device), entity.closed);
+        ClippedPolyline(dc, device, entity.closed);
         break;
       }
       if (entity.closed && points.size() > 2) points.push_back(points.front());

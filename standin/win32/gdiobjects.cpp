@@ -1,6 +1,8 @@
 // Creation, selection and deletion of device contexts, bitmaps, pens and brushes.
 #include <strings.h>
+#include <sys/mman.h>
 
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -10,6 +12,15 @@ using standin::GdiKind;
 using standin::GdiObject;
 
 namespace {
+
+// Asks the system to back the whole large pages within the memory with large pages.
+void PreferLargePages(void* start, size_t bytes) {
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<uintptr_t>(start);
+  const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = (begin + bytes) & ~(kLargePage - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 HDC NewDc(bool memory) {
   GdiObject object{GdiKind::kDc};
@@ -71,6 +82,11 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   object.bitmap.height = cy;
   object.bitmap.monochrome = monochrome;
   try {
+    // Lines go across a band's rows in any direction, a page a row: in large pages their
+    // pixels take far fewer address translations. The memory is asked for large pages before
+    // it is first touched.
+    object.bitmap.pixels.reserve(static_cast<size_t>(pixels));
+    PreferLargePages(object.bitmap.pixels.data(), static_cast<size_t>(pixels) * sizeof(uint32_t));
     object.bitmap.pixels.assign(static_cast<size_t>(pixels), 0);
   } catch (const std::bad_alloc&) {
     return nullptr;

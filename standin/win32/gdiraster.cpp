@@ -50,6 +50,45 @@ void RowRange(double cx, double half, bool strict, long long& x0, long long& x1)
   }
 }
 
+// Whether a pixel's direction from an arc's centre lies on its sweep, decided without an
+// angle wherever the answer is clear: the sweep runs counter-clockwise from the ray through
+// the start point to the ray through the end point, and a direction that is more than
+// kClear radians away from both rays is inside or outside whatever the rounding of the
+// angles. Directions nearer a ray, sweeps near none, a half turn or a whole turn, and rays
+// of no length are left to the angles (Side gives 0).
+class SweepTest {
+ public:
+  SweepTest(double cx, double cy, POINT start, POINT end, double sweep)
+      : ax_(start.x - cx), ay_(cy - start.y), bx_(end.x - cx), by_(cy - end.y) {
+    const double a = ax_ * ax_ + ay_ * ay_, b = bx_ * bx_ + by_ * by_;
+    usable_ = a > 0 && b > 0 && sweep > kClear && std::fabs(sweep - kPi) > kClear &&
+              sweep < 2 * kPi - kClear;
+    wide_ = sweep > kPi;
+    aLimit_ = kClear * kClear * a;
+    bLimit_ = kClear * kClear * b;
+  }
+
+  // 1 on the sweep, -1 off it, 0 when only the angles can tell.
+  int Side(double ux, double uy) const {
+    if (!usable_) return 0;
+    // The cross products are |ray| |u| sin(angle between them): compared in squares.
+    const double u = ux * ux + uy * uy;
+    const double fromStart = ax_ * uy - ay_ * ux;  // > 0: counter-clockwise of the start ray
+    const double fromEnd = bx_ * uy - by_ * ux;
+    if (!(fromStart * fromStart > aLimit_ * u) || !(fromEnd * fromEnd > bLimit_ * u)) return 0;
+    // Up to a half turn the sweep is what lies after the start ray and before the end ray;
+    // beyond it, all but what lies after the end ray and before the start ray.
+    const bool inside = wide_ ? !(fromEnd > 0 && fromStart < 0) : fromStart > 0 && fromEnd < 0;
+    return inside ? 1 : -1;
+  }
+
+ private:
+  static constexpr double kClear = 1e-6;
+  double ax_, ay_, bx_, by_;
+  double aLimit_ = 0, bLimit_ = 0;  // kClear squared times the rays' squared lengths
+  bool usable_ = false, wide_ = false;
+};
+
 }  // namespace
 
 uint32_t Canvas::Ink(COLORREF color) const {
@@ -109,22 +148,35 @@ void Canvas::Line(POINT a, POINT b, const PenData& pen) {
   long long minorDelta = xMajor ? dy : dx;
   // Step i is at major0 + i * majorStep and minor0 + floor((2 i minorDelta + steps) /
   // (2 steps)). Only the steps whose pixel can touch the bitmap along both axes are visited,
-  // so a long line costs what its visible part costs.
-  long long margin = pen.width + 1;
-  long long majorLimit = (xMajor ? bitmap_.width : bitmap_.height) + margin;
-  long long minorLimit = (xMajor ? bitmap_.height : bitmap_.width) + margin;
+  // so a long line costs what its visible part costs. A thin pen's pixel must lie on the
+  // bitmap itself; a wide pen's stamp reaches a margin around it.
+  const bool thin = pen.width <= 1;
+  const long long width = bitmap_.width, height = bitmap_.height;
+  auto onBitmap = [&](POINT p) { return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height; };
+  if (thin && onBitmap(a) && onBitmap(b)) {
+    // Every pixel lies between the ends, so on the bitmap too: step 0 is at offset
+    // floor(S / 2S) = 0 with the remainder S.
+    const long long twoDelta = 2 * minorDelta;
+    ThinRun(major0, minor0, majorStep, xMajor, steps, steps, twoDelta, 2 * steps, Ink(pen.color));
+    return;
+  }
+  const long long margin = thin ? 0 : pen.width + 1;
+  const long long majorSize = xMajor ? width : height;
+  const long long minorSize = xMajor ? height : width;
+  const long long majorLast = thin ? majorSize - 1 : majorSize + margin;
+  const long long minorLast = thin ? minorSize - 1 : minorSize + margin;
   long long lo = 0, hi = steps - 1;
   if (majorStep > 0) {
     lo = std::max(lo, -margin - major0);
-    hi = std::min(hi, majorLimit - major0);
+    hi = std::min(hi, majorLast - major0);
   } else {
-    lo = std::max(lo, major0 - majorLimit);
+    lo = std::max(lo, major0 - majorLast);
     hi = std::min(hi, major0 + margin);
   }
   const Wide twoSteps = Wide(2) * steps, twoDelta = Wide(2) * minorDelta;
   // The minor offset floor((2 i D + S) / 2S) is at least a from i = ceil((2 S a - S) / 2D) on
   // when D > 0, and up to i = floor((2 S a - S) / 2D) when D < 0.
-  const long long low = -margin - minor0, high = minorLimit - minor0;  // offsets seen
+  const long long low = -margin - minor0, high = minorLast - minor0;  // offsets seen
   auto bound = [&](long long offset) { return twoSteps * offset - steps; };
   if (minorDelta > 0) {
     lo = std::max(lo, static_cast<long long>(-FloorDiv(-bound(low), twoDelta)));
@@ -136,24 +188,19 @@ void Canvas::Line(POINT a, POINT b, const PenData& pen) {
     return;
   }
   if (lo > hi) return;
-  // A thin pen sets one pixel a step, here rather than through a call a pixel.
-  const bool thin = pen.width <= 1;
-  const uint32_t ink = Ink(pen.color);
-  const long long width = bitmap_.width, height = bitmap_.height;
-  uint32_t* const pixels = bitmap_.pixels.data();
   // The minor coordinate step by step: its quotient and remainder, with no division.
   long long quotient = static_cast<long long>(FloorDiv(twoDelta * lo + steps, twoSteps));
   long long remainder = static_cast<long long>(twoDelta * lo + steps - twoSteps * quotient);
   const long long twoStepsNarrow = 2 * steps, twoDeltaNarrow = 2 * minorDelta;
+  if (thin) {
+    ThinRun(major0 + lo * majorStep, minor0 + quotient, majorStep, xMajor, hi - lo + 1, remainder,
+            twoDeltaNarrow, twoStepsNarrow, Ink(pen.color));
+    return;
+  }
   for (long long i = lo; i <= hi; ++i) {
     const long long major = major0 + i * majorStep;
     const long long minor = minor0 + quotient;
-    const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
-    if (!thin) {
-      Stamp(x, y, pen);
-    } else if (x >= 0 && y >= 0 && x < width && y < height) {
-      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = ink;
-    }
+    Stamp(xMajor ? major : minor, xMajor ? minor : major, pen);
     remainder += twoDeltaNarrow;
     if (remainder >= twoStepsNarrow) {
       remainder -= twoStepsNarrow;
@@ -161,6 +208,41 @@ void Canvas::Line(POINT a, POINT b, const PenData& pen) {
     } else if (remainder < 0) {
       remainder += twoStepsNarrow;
       --quotient;
+    }
+  }
+}
+
+void Canvas::ThinRun(long long major, long long minor, long long majorStep, bool xMajor,
+                     long long count, long long remainder, long long twoDelta, long long twoSteps,
+                     uint32_t ink) {
+  // Every pixel of the run lies on the bitmap (the caller clipped it), so the walk steps an
+  // index through the rows: along the major axis each step, along the minor one when the
+  // remainder carries.
+  const ptrdiff_t width = bitmap_.width;
+  const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
+  ptrdiff_t at = static_cast<ptrdiff_t>(y) * width + static_cast<ptrdiff_t>(x);
+  const ptrdiff_t majorStride = xMajor ? majorStep : majorStep * width;
+  const ptrdiff_t minorStride = xMajor ? width : 1;
+  uint32_t* const pixels = bitmap_.pixels.data();
+  if (twoDelta >= 0) {
+    for (; count > 0; --count) {
+      pixels[at] = ink;
+      at += majorStride;
+      remainder += twoDelta;
+      if (remainder >= twoSteps) {
+        remainder -= twoSteps;
+        at += minorStride;
+      }
+    }
+  } else {
+    for (; count > 0; --count) {
+      pixels[at] = ink;
+      at += majorStride;
+      remainder += twoDelta;
+      if (remainder < 0) {
+        remainder += twoSteps;
+        at -= minorStride;
+      }
     }
   }
 }
@@ -218,6 +300,8 @@ void Canvas::Arc(RECT box, POINT start, POINT end, const PenData& pen) {
   double from = std::atan2(f.cy - start.y, start.x - f.cx);
   double sweep = std::fmod(std::atan2(f.cy - end.y, end.x - f.cx) - from + 4 * kPi, 2 * kPi);
   bool whole = sweep == 0.0;
+  const SweepTest test(f.cx, f.cy, start, end, sweep);
+  const uint32_t ink = Ink(pen.color);
   long long y0 = std::max<long long>(0, static_cast<long long>(std::floor(f.cy - outerY)));
   long long y1 =
       std::min<long long>(bitmap_.height - 1, static_cast<long long>(std::ceil(f.cy + outerY)));
@@ -229,13 +313,24 @@ void Canvas::Arc(RECT box, POINT start, POINT end, const PenData& pen) {
     if (EllipseRow(innerX, innerY, dy, true, innerHalf)) RowRange(f.cx, innerHalf, true, ix0, ix1);
     ox0 = std::max<long long>(ox0, 0);
     ox1 = std::min<long long>(ox1, bitmap_.width - 1);
+    // Rows y0 .. y1 and columns ox0 .. ox1 lie on the bitmap.
+    uint32_t* const row = &bitmap_.pixels[static_cast<size_t>(y) * bitmap_.width];
     for (long long x = ox0; x <= ox1; ++x) {
       if (x >= ix0 && x <= ix1) {
         x = ix1;
         continue;
       }
-      double angle = std::atan2(f.cy - y, x - f.cx);
-      if (whole || std::fmod(angle - from + 4 * kPi, 2 * kPi) <= sweep) Plot(x, y, pen.color);
+      bool on = whole;
+      if (!on) {
+        const int side = test.Side(x - f.cx, f.cy - y);
+        if (side == 0) {
+          const double angle = std::atan2(f.cy - y, x - f.cx);
+          on = std::fmod(angle - from + 4 * kPi, 2 * kPi) <= sweep;
+        } else {
+          on = side > 0;
+        }
+      }
+      if (on) row[x] = ink;
     }
   }
 }

@@ -31,6 +31,11 @@ class Canvas {
  private:
   uint32_t Ink(COLORREF color) const;
   void Stamp(long long x, long long y, const PenData& pen);
+  // count pixels of a thin line, all on the bitmap, from (major, minor): each step one along
+  // the major axis, and one along the minor axis (its sign that of twoDelta) whenever the
+  // remainder, kept in [0, twoSteps), carries.
+  void ThinRun(long long major, long long minor, long long majorStep, bool xMajor, long long count,
+               long long remainder, long long twoDelta, long long twoSteps, uint32_t ink);
 
   BitmapData& bitmap_;
 };

@@ -2,13 +2,24 @@
 
 #include <standin/win32standin.h>
 
+#include <array>
 #include <unordered_map>
 
 namespace standin {
 namespace {
 
+// An object looked up lately, by its handle; null when the entry holds none.
+struct RecentObject {
+  uintptr_t handle = 0;
+  GdiObject* object = nullptr;
+};
+
 struct GdiTable {
   std::unordered_map<uintptr_t, GdiObject> objects;
+  // Drawing looks up the same device context, bitmap, pen and brush for every figure: the
+  // last objects found, in a slot by their handle's low bits, skip the hashing (the table's
+  // nodes stay where they are until erased, and an erased object leaves its slot).
+  std::array<RecentObject, 64> recent;
   uintptr_t nextHandle = 0x10000;
   std::unordered_map<int, HGDIOBJ> stock;
   HGDIOBJ defaultBitmap = nullptr;
@@ -18,6 +29,11 @@ struct GdiTable {
 GdiTable& Table() {
   static GdiTable table;
   return table;
+}
+
+// Handles go up in steps of 4: the bits above those pick the slot.
+RecentObject& RecentSlot(GdiTable& table, uintptr_t handle) {
+  return table.recent[(handle >> 2) % table.recent.size()];
 }
 
 HGDIOBJ AddStock(GdiObject object) {
@@ -50,9 +66,14 @@ HGDIOBJ AddObject(GdiObject object) {
 }
 
 GdiObject* FindObject(HGDIOBJ handle) {
-  auto& objects = Table().objects;
-  auto found = objects.find(reinterpret_cast<uintptr_t>(handle));
-  return found == objects.end() ? nullptr : &found->second;
+  GdiTable& table = Table();
+  const uintptr_t key = reinterpret_cast<uintptr_t>(handle);
+  RecentObject& recent = RecentSlot(table, key);
+  if (recent.object != nullptr && recent.handle == key) return recent.object;
+  auto found = table.objects.find(key);
+  if (found == table.objects.end()) return nullptr;
+  recent = {key, &found->second};
+  return &found->second;
 }
 
 GdiObject* FindObject(HGDIOBJ handle, GdiKind kind) {
@@ -61,7 +82,11 @@ GdiObject* FindObject(HGDIOBJ handle, GdiKind kind) {
 }
 
 void RemoveObject(HGDIOBJ handle) {
-  Table().objects.erase(reinterpret_cast<uintptr_t>(handle));
+  GdiTable& table = Table();
+  const uintptr_t key = reinterpret_cast<uintptr_t>(handle);
+  RecentObject& recent = RecentSlot(table, key);
+  if (recent.handle == key) recent = {};
+  table.objects.erase(key);
 }
 
 HGDIOBJ StockObject(int index) {

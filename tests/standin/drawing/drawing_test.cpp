@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -69,6 +70,43 @@ TEST(DrawingBounds, ArcsCountTheAxesTheyCross) {
   arc = MakeArc(kArc, {0, 0}, 2, 300, 30);  // through 0 degrees
   b = EntityBounds(arc);
   EXPECT_NEAR(b.x1, 2.0, 1e-12);
+}
+
+// A float box holds its bounds, and no float edge nearer them would: values floats hold,
+// values between two floats, values beyond the floats' range; empty bounds give an empty box.
+TEST(DrawingBounds, FloatBoxesHoldTheirBoundsTightly) {
+  const double big = 1e300, huge = std::numeric_limits<double>::max();
+  const double cases[][4] = {
+      {0, 0, 1, 1},
+      {0.1, -0.1, 0.3, 1e-30},
+      {-1.5, -2.25, 3.75, 4},
+      {16777217, -16777217, 16777219, 33554435},
+      {-big, -huge, big, huge},
+      {1e38, -3.5e38, 3.5e38, -1e38},
+      {-1e-46, 1e-46, 2e-46, 3e-46},
+  };
+  for (const auto& c : cases) {
+    Bounds bounds;
+    bounds.Add(Point{c[0], c[1]});
+    bounds.Add(Point{c[2], c[3]});
+    const FloatBox box = OutwardBox(bounds);
+    ASSERT_FALSE(box.empty()) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, double> lows[] = {{box.x0, bounds.x0}, {box.y0, bounds.y0}};
+    const std::pair<float, double> highs[] = {{box.x1, bounds.x1}, {box.y1, bounds.y1}};
+    for (const auto& [edge, exact] : lows) {
+      EXPECT_LE(edge, exact);
+      EXPECT_GT(std::nextafter(edge, inf), exact) << edge << " below " << exact;
+    }
+    for (const auto& [edge, exact] : highs) {
+      EXPECT_GE(edge, exact);
+      EXPECT_LT(std::nextafter(edge, -inf), exact) << edge << " above " << exact;
+    }
+  }
+  EXPECT_TRUE(OutwardBox(Bounds()).empty());
+  Bounds notNumbers;
+  notNumbers.Add(Point{std::nan(""), 0});
+  EXPECT_TRUE(OutwardBox(notNumbers).empty());
 }
 
 TEST(Palette, BlackWhiteAndColourIndices) {
@@ -443,6 +481,86 @@ TEST(EntityRenderer, FarLinesKeepTheirDirection) {
       EXPECT_EQ(picture[static_cast<size_t>(x / 2)][static_cast<size_t>(x)], '#')
           << "far end " << far << ", column " << x;
     }
+  }
+}
+
+// A closed outline with a point beyond GDI's coordinates goes through the clipped path, and
+// is closed there as anywhere: as the open outline that comes back to its first point.
+TEST(EntityRenderer, ClosedOutlinesThroughFarPointsAreClosed) {
+  ViewMapping view;
+  ASSERT_TRUE(view.Set(0, 0, 16, 16, 0, 0, 16, 16));
+  for (double far : {1e3, 3e9}) {
+    Entity closed;
+    closed.type = kPolyline;
+    closed.closed = true;
+    closed.points = {{2, 2}, {14, 2}, {8, far}};
+    Entity open = closed;
+    open.closed = false;
+    open.points.push_back(closed.points[0]);
+    standintest::Surface one(16, 16), other(16, 16);
+    RenderEntity(one.dc(), closed, view, RGB(0, 0, 0));
+    RenderEntity(other.dc(), open, view, RGB(0, 0, 0));
+    EXPECT_EQ(one.Picture(), other.Picture()) << "far point " << far;
+    const auto picture = one.Picture();
+    EXPECT_EQ(picture[14], "..#############.") << "far point " << far;
+    EXPECT_EQ(std::count(picture[8].begin(), picture[8].end(), '#'), 2) << "far point " << far;
+  }
+}
+
+// The renderer keeps its lists of points from one entity to the next: an entity draws the
+// same whatever was drawn before it, long polylines, bands, far points and solids among them.
+TEST(EntityRenderer, EntitiesDrawTheSameWhateverCameBefore) {
+  ViewMapping view;
+  ASSERT_TRUE(view.Set(0, 0, 32, 32, 0, 0, 32, 32));
+  std::vector<Entity> entities;
+  Entity zigzag;
+  zigzag.type = kPolyline;
+  for (int i = 0; i < 6000; ++i) zigzag.points.push_back({i * 0.005, i % 2 == 0 ? 4.0 : 28.0});
+  entities.push_back(zigzag);
+  Entity line;
+  line.type = kLine;
+  line.points = {{1, 1}, {30, 20}};
+  entities.push_back(line);
+  Entity band;
+  band.type = kPolyline;
+  band.widthStyle = kBand;
+  band.width = 3;
+  band.points = {{4, 4}, {28, 8}, {20, 28}};
+  entities.push_back(band);
+  Entity far;
+  far.type = kPolyline;
+  far.closed = true;
+  far.points = {{3, 30}, {29, 30}, {16, -3e9}};
+  entities.push_back(far);
+  Entity solid;
+  solid.type = kSolid;
+  solid.points = {{2, 2}, {12, 2}, {12, 12}, {2, 12}};
+  entities.push_back(solid);
+  Entity triangle;
+  triangle.type = kPolyline;
+  triangle.closed = true;
+  triangle.points = {{5, 5}, {25, 9}, {9, 25}};
+  entities.push_back(triangle);
+
+  auto drawEach = [&](const std::vector<size_t>& order) {
+    std::vector<std::vector<std::string>> pictures(entities.size());
+    for (size_t i : order) {
+      standintest::Surface surface(32, 32);
+      RenderEntity(surface.dc(), entities[i], view, RGB(0, 0, 0));
+      pictures[i] = surface.Picture();
+    }
+    return pictures;
+  };
+  std::vector<size_t> forward(entities.size());
+  for (size_t i = 0; i < forward.size(); ++i) forward[i] = i;
+  std::vector<size_t> backward(forward.rbegin(), forward.rend());
+  const auto first = drawEach(forward), second = drawEach(backward);
+  for (size_t i = 0; i < entities.size(); ++i) {
+    EXPECT_EQ(first[i], second[i]) << "entity " << i;
+    size_t ink = 0;
+    for (const std::string& row : first[i])
+      ink += static_cast<size_t>(std::count(row.begin(), row.end(), '#'));
+    EXPECT_GT(ink, 0u) << "entity " << i;
   }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "support/gdi_test_support.h"
 
@@ -178,6 +180,41 @@ TEST(GdiLifetimes, ObjectsCountUntilDeleted) {
   EXPECT_EQ(StandinLiveGdiObjects(), 0);
 }
 
+// Many objects made, looked up again and again and deleted in turns: each handle finds its
+// own object while it lives, and nothing once it is deleted, however recently it was found.
+TEST(GdiLifetimes, HandlesFindTheirOwnObjectUntilDeleted) {
+  HDC screen = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  std::vector<HBITMAP> bitmaps;
+  auto widthOf = [](HGDIOBJ bitmap) {
+    BITMAP info = {};
+    return GetObject(bitmap, sizeof info, &info) == static_cast<int>(sizeof info) ? info.bmWidth
+                                                                                  : -1;
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 150; ++i) {
+      bitmaps.push_back(CreateCompatibleBitmap(screen, static_cast<int>(bitmaps.size()) + 1, 1));
+    }
+    for (size_t i = 0; i < bitmaps.size(); ++i) {
+      if (bitmaps[i] == nullptr) continue;
+      EXPECT_EQ(widthOf(bitmaps[i]), static_cast<int>(i) + 1) << "round " << round;
+      if ((i + static_cast<size_t>(round)) % 3 == 0) {
+        const HBITMAP gone = bitmaps[i];
+        EXPECT_TRUE(DeleteObject(gone));
+        EXPECT_EQ(widthOf(gone), -1) << "round " << round << ", bitmap " << i;
+        EXPECT_FALSE(DeleteObject(gone));
+        bitmaps[i] = nullptr;
+      }
+    }
+  }
+  for (HBITMAP bitmap : bitmaps) {
+    if (bitmap != nullptr) {
+      EXPECT_TRUE(DeleteObject(bitmap));
+    }
+  }
+  DeleteDC(screen);
+  EXPECT_EQ(StandinLiveGdiObjects(), 0);
+}
+
 TEST(GdiLifetimes, DeletingAContextReleasesItsSelection) {
   HDC dc = CreateCompatibleDC(nullptr);
   HDC screen = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
@@ -185,6 +222,29 @@ TEST(GdiLifetimes, DeletingAContextReleasesItsSelection) {
   SelectObject(dc, bitmap);
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_TRUE(DeleteObject(bitmap));
+  DeleteDC(screen);
+  EXPECT_EQ(StandinLiveGdiObjects(), 0);
+}
+
+// Bitmaps start black whatever their size, also those large enough to be given large pages.
+TEST(GdiLifetimes, NewBitmapsAreBlack) {
+  HDC screen = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  for (const auto& [width, height] : {std::pair<int, int>{3, 2}, {1500, 1100}, {4000, 751}}) {
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ASSERT_NE(bitmap, nullptr);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height),
+                                 0xEEEEEEEE);
+    BITMAPINFO info = Header32(width, -height);
+    EXPECT_EQ(
+        GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS),
+        height);
+    size_t lit = 0;
+    for (uint32_t pixel : pixels) lit += pixel != 0;
+    EXPECT_EQ(lit, 0u) << width << " x " << height;
+    DeleteObject(bitmap);
+  }
+  DeleteDC(dc);
   DeleteDC(screen);
   EXPECT_EQ(StandinLiveGdiObjects(), 0);
 }

@@ -2,8 +2,13 @@
 // bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/gdi_test_support.h"
 
@@ -98,6 +103,57 @@ TEST(GdiLines, ClippingKeepsEveryPixel) {
         }
       }
     }
+  }
+}
+
+// Where a thin line's pixels are, by the rule itself: step i of the line from a towards b
+// (leaving out b) is i pixels along the longer axis and floor((2 i D + S) / (2 S)) along the
+// other, S and D being the line's lengths along the two axes.
+Picture ThinLineByRule(int width, int height, POINT a, POINT b) {
+  Picture picture(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '.'));
+  const long long dx = static_cast<long long>(b.x) - a.x, dy = static_cast<long long>(b.y) - a.y;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const long long steps = xMajor ? std::llabs(dx) : std::llabs(dy);
+  const long long delta = xMajor ? dy : dx, sign = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  for (long long i = 0; i < steps; ++i) {
+    const long long num = 2 * i * delta + steps, den = 2 * steps;
+    const long long offset = num / den - (num % den != 0 && num < 0 ? 1 : 0);
+    const long long x = xMajor ? a.x + i * sign : a.x + offset;
+    const long long y = xMajor ? a.y + offset : a.y + i * sign;
+    if (x >= 0 && y >= 0 && x < width && y < height) {
+      picture[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+    }
+  }
+  return picture;
+}
+
+// Thin lines in every direction, with both ends on the bitmap, one end or neither, and
+// crossing a corner, take exactly the pixels of the rule, up to the bitmap's last row and
+// column.
+TEST(GdiLines, ThinLinesTakeThePixelsOfTheRule) {
+  const int width = 23, height = 17;
+  std::vector<std::pair<POINT, POINT>> lines = {
+      {{0, 0}, {22, 16}},    {{22, 16}, {0, 0}},   {{0, 16}, {22, 0}},   {{22, 0}, {0, 16}},
+      {{3, 2}, {3, 15}},     {{3, 15}, {3, 2}},    {{1, 8}, {21, 8}},    {{21, 8}, {1, 8}},
+      {{0, 0}, {23, 17}},    {{-5, -5}, {30, 25}}, {{30, 25}, {-5, -5}}, {{-40, 8}, {60, 9}},
+      {{11, -30}, {12, 40}}, {{-3, 20}, {5, -4}},  {{22, 5}, {40, 16}},  {{-10, 16}, {0, 17}},
+      {{5, 5}, {6, 7}},      {{5, 5}, {4, 3}},     {{0, 16}, {-1, 17}},  {{23, 0}, {22, 0}},
+  };
+  std::uint32_t state = 977;
+  auto next = [&](int range) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<LONG>((state >> 8) % static_cast<std::uint32_t>(range)) - range / 3;
+  };
+  for (int i = 0; i < 400; ++i) lines.push_back({{next(70), next(50)}, {next(70), next(50)}});
+  for (const auto& [from, to] : lines) {
+    Surface surface(width, height);
+    {
+      Tools pen(surface.dc(), PS_SOLID, 1, RGB(0, 0, 0), false, 0);
+      MoveToEx(surface.dc(), from.x, from.y, nullptr);
+      LineTo(surface.dc(), to.x, to.y);
+    }
+    EXPECT_EQ(surface.Picture(), ThinLineByRule(width, height, from, to))
+        << from.x << "," << from.y << " to " << to.x << "," << to.y;
   }
 }
 
@@ -198,6 +254,67 @@ TEST(GdiArcs, RunCounterClockwiseFromStartToEnd) {
   EXPECT_EQ(elsewhere, 0);
   EXPECT_EQ(picture[10][20], '#');
   EXPECT_EQ(picture[0][10], '#');
+}
+
+// An arc takes the pixels of its whole ellipse's outline whose direction from the centre,
+// as an angle on the screen, lies on the counter-clockwise sweep from the start ray to the
+// end ray: with rays through pixel centres (pixels on the ray itself), half turns, sweeps
+// just short of none and of a whole turn, rays from the centre itself, and boxes given in
+// either order.
+TEST(GdiArcs, TakeTheOutlinePixelsOnTheirSweep) {
+  constexpr double kPi = 3.14159265358979323846;
+  struct Case {
+    RECT box;
+    POINT start, end;
+  };
+  std::vector<Case> cases = {
+      {{0, 0, 21, 21}, {20, 10}, {10, 0}},     {{0, 0, 21, 21}, {10, 0}, {20, 10}},
+      {{0, 0, 21, 21}, {20, 10}, {0, 10}},     {{0, 0, 21, 21}, {0, 10}, {20, 10}},
+      {{0, 0, 21, 21}, {20, 0}, {0, 20}},      {{0, 0, 21, 21}, {0, 20}, {20, 0}},
+      {{0, 0, 21, 21}, {20, 0}, {20, 1}},      {{0, 0, 21, 21}, {20, 1}, {20, 0}},
+      {{0, 0, 21, 21}, {10, 10}, {20, 0}},     {{0, 0, 21, 21}, {20, 0}, {10, 10}},
+      {{0, 0, 21, 21}, {15, 10}, {10, 15}},    {{21, 21, 0, 0}, {30, 4}, {-9, 10}},
+      {{2, 3, 30, 15}, {29, 3}, {2, 15}},      {{2, 3, 30, 15}, {16, 3}, {16, 15}},
+      {{2, 3, 30, 15}, {1000, 9}, {-1000, 9}}, {{-8, -8, 40, 30}, {16, 11}, {17, 11}},
+      {{0, 0, 22, 22}, {21, 0}, {0, 21}},      {{0, 0, 22, 22}, {0, 0}, {21, 21}},
+  };
+  std::uint32_t state = 4242;
+  auto next = [&](int range) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<LONG>((state >> 8) % static_cast<std::uint32_t>(range)) - range / 4;
+  };
+  for (int i = 0; i < 150; ++i) {
+    const LONG left = next(20), top = next(20);
+    cases.push_back({{left, top, left + 3 + next(30) + 7, top + 3 + next(30) + 7},
+                     {next(50), next(50)},
+                     {next(50), next(50)}});
+  }
+  for (const Case& c : cases) {
+    const long long left = std::min(c.box.left, c.box.right);
+    const long long right = std::max(c.box.left, c.box.right);
+    const long long top = std::min(c.box.top, c.box.bottom);
+    const long long bottom = std::max(c.box.top, c.box.bottom);
+    // The centre of the box's outermost pixels.
+    const double cx = (left + right - 1) / 2.0, cy = (top + bottom - 1) / 2.0;
+    Surface arc(40, 32), outline(40, 32);
+    ASSERT_TRUE(Arc(arc.dc(), c.box.left, c.box.top, c.box.right, c.box.bottom, c.start.x,
+                    c.start.y, c.end.x, c.end.y));
+    Arc(outline.dc(), c.box.left, c.box.top, c.box.right, c.box.bottom, 0, 0, 0, 0);
+    const double from = std::atan2(cy - c.start.y, c.start.x - cx);
+    const double sweep =
+        std::fmod(std::atan2(cy - c.end.y, c.end.x - cx) - from + 4 * kPi, 2 * kPi);
+    Picture expected = outline.Picture();
+    for (size_t y = 0; y < expected.size(); ++y) {
+      for (size_t x = 0; x < expected[y].size(); ++x) {
+        const double angle = std::atan2(cy - static_cast<double>(y), static_cast<double>(x) - cx);
+        const bool on = sweep == 0.0 || std::fmod(angle - from + 4 * kPi, 2 * kPi) <= sweep;
+        if (!on) expected[y][x] = '.';
+      }
+    }
+    EXPECT_EQ(arc.Picture(), expected)
+        << "box " << c.box.left << "," << c.box.top << "," << c.box.right << "," << c.box.bottom
+        << " from " << c.start.x << "," << c.start.y << " to " << c.end.x << "," << c.end.y;
+  }
 }
 
 TEST(GdiArcs, EqualRaysDrawTheWholeEllipse) {
