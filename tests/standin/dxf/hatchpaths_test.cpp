@@ -1,0 +1,181 @@
+// HATCH edge paths joined into rings: against a plain search of every unused edge for the
+// nearest end, on small paths full of shared, near and equally distant ends.
+#include "standin/dxf/hatchpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace rasqethost;
+
+struct Line {
+  Point a, b;
+};
+
+using Ring = std::vector<Point>;
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// A pattern HATCH of one edge path of these lines.
+DxfRecord LinePath(const std::vector<Line>& lines) {
+  DxfRecord record;
+  record.kind = "HATCH";
+  record.line = 1;
+  auto add = [&](int code, const std::string& value) {
+    record.groups.push_back({code, value, static_cast<long>(2 + 2 * record.groups.size())});
+  };
+  add(70, "0");
+  add(91, "1");
+  add(92, "0");
+  add(93, std::to_string(lines.size()));
+  for (const Line& l : lines) {
+    add(72, "1");
+    add(10, Number(l.a.x));
+    add(20, Number(l.a.y));
+    add(11, Number(l.b.x));
+    add(21, Number(l.b.y));
+  }
+  add(97, "0");
+  return record;
+}
+
+std::vector<Ring> Read(const std::vector<Line>& lines) {
+  DxfErrors errors("t.dxf");
+  HatchRings hatch;
+  EXPECT_TRUE(ReadHatchRings(LinePath(lines), errors, hatch)) << errors.message();
+  std::vector<Ring> rings;
+  for (const PointList& ring : hatch.rings) rings.emplace_back(ring.begin(), ring.end());
+  return rings;
+}
+
+bool Same(Point p, Point q) {
+  return p.x == q.x && p.y == q.y;
+}
+
+// The rule of the join stated as plainly as it goes: a ring starts with the first unused edge
+// of the file; while it is open, the next unused edge of the file is placed if one of its
+// ends meets an end of the ring, else the unused edge with the nearest end, if that is nearer
+// than the ring's two ends are to each other. Of equal distances the earlier edge wins, and
+// of one edge's ends: its start at the ring's end, its end there, its end at the ring's
+// start, its start there. Ends meet within a billionth of the largest coordinate of an end.
+std::vector<Ring> PlainJoin(const std::vector<Line>& lines) {
+  double reach = 0;
+  for (const Line& l : lines) {
+    reach =
+        std::max({reach, std::fabs(l.a.x), std::fabs(l.a.y), std::fabs(l.b.x), std::fabs(l.b.y)});
+  }
+  const double touching = 1e-9 * reach;
+  auto gap = [](Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y); };
+  std::vector<bool> used(lines.size(), false);
+  std::vector<Ring> rings;
+  for (size_t first = 0; first < lines.size(); ++first) {
+    if (used[first]) continue;
+    used[first] = true;
+    std::deque<Point> chain = {lines[first].a, lines[first].b};
+    while (gap(chain.front(), chain.back()) > touching) {
+      size_t best = lines.size();
+      int bestWay = 0;
+      double bestGap = std::numeric_limits<double>::infinity();
+      auto search = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+          if (used[k]) continue;
+          const Line& l = lines[k];
+          const double gaps[4] = {gap(chain.back(), l.a), gap(chain.back(), l.b),
+                                  gap(chain.front(), l.b), gap(chain.front(), l.a)};
+          for (int way = 0; way < 4; ++way) {
+            if (gaps[way] < bestGap) bestGap = gaps[way], best = k, bestWay = way;
+          }
+        }
+      };
+      size_t next = first + 1;
+      while (next < lines.size() && used[next]) ++next;
+      search(next, std::min(next + 1, lines.size()));
+      if (bestGap > touching) search(next, lines.size());
+      if (best == lines.size() || gap(chain.front(), chain.back()) <= bestGap) break;
+      used[best] = true;
+      const Line& l = lines[best];
+      if (bestWay == 0) chain.insert(chain.end(), {l.a, l.b});
+      if (bestWay == 1) chain.insert(chain.end(), {l.b, l.a});
+      if (bestWay == 2) chain.insert(chain.begin(), {l.a, l.b});
+      if (bestWay == 3) chain.insert(chain.begin(), {l.b, l.a});
+    }
+    Ring ring;
+    for (Point p : chain) {
+      if (ring.empty() || !Same(p, ring.back())) ring.push_back(p);
+    }
+    while (ring.size() > 1 && Same(ring.back(), ring.front())) ring.pop_back();
+    if (ring.size() >= 3) rings.push_back(ring);
+  }
+  return rings;
+}
+
+std::string Describe(const std::vector<Line>& lines) {
+  std::string text;
+  for (const Line& l : lines) {
+    text += "(" + Number(l.a.x) + " " + Number(l.a.y) + ")-(" + Number(l.b.x) + " " +
+            Number(l.b.y) + ") ";
+  }
+  return text;
+}
+
+TEST(HatchPaths, JoinAsThePlainSearchDoes) {
+  // Ends on a small grid, so that many coincide and many are equally far apart; some moved
+  // by less than the distance at which ends meet, some by a little more.
+  struct Family {
+    const char* what;
+    int grid;      // coordinates 0 to grid - 1
+    double nudge;  // how far an end may be moved off the grid
+    int mostEdges;
+  };
+  const Family families[] = {
+      {"shared ends", 3, 0, 8},
+      {"shared and equally distant ends", 5, 0, 12},
+      {"ends well within the tolerance", 4, 1e-10, 10},
+      {"ends about the tolerance apart", 4, 1e-9, 10},
+      {"ends just too far apart to meet", 4, 1e-8, 10},
+      {"far-flung ends", 100, 0, 12},
+  };
+  std::mt19937 random(20261213);
+  for (const Family& family : families) {
+    for (int round = 0; round < 400; ++round) {
+      std::uniform_int_distribution<int> count(1, family.mostEdges), at(0, family.grid - 1),
+          coin(0, 3);
+      auto end = [&] {
+        Point p{static_cast<double>(at(random)), static_cast<double>(at(random))};
+        if (family.nudge != 0 && coin(random) == 0) p.x += family.nudge * (coin(random) - 1.5);
+        return p;
+      };
+      std::vector<Line> lines(static_cast<size_t>(count(random)));
+      for (Line& l : lines) l = {end(), end()};
+      // Closed polygons among them now and then, shuffled.
+      if (coin(random) == 0 && lines.size() >= 3) {
+        for (size_t k = 0; k < lines.size(); ++k) lines[k].b = lines[(k + 1) % lines.size()].a;
+        std::shuffle(lines.begin(), lines.end(), random);
+      }
+      std::vector<Ring> expected = PlainJoin(lines), read = Read(lines);
+      ASSERT_EQ(read.size(), expected.size()) << family.what << ": " << Describe(lines);
+      for (size_t r = 0; r < read.size(); ++r) {
+        ASSERT_EQ(read[r].size(), expected[r].size()) << family.what << ": " << Describe(lines);
+        for (size_t i = 0; i < read[r].size(); ++i) {
+          ASSERT_TRUE(Same(read[r][i], expected[r][i]))
+              << family.what << ": ring " << r << " point " << i << ": " << Describe(lines);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
