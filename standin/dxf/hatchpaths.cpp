@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 
 #include "standin/drawing/curves.h"
 
@@ -108,55 +111,117 @@ bool ArcEdge(Cursor& c, bool elliptical, PointList& edge) {
   return true;
 }
 
+// The edges with an end near a point, found by their ends' cells: squares twice as wide as
+// the distance at which two ends meet, so that any end that meets a point lies in one of the
+// nine cells around that point's own.
+class EdgeEnds {
+ public:
+  EdgeEnds(const std::vector<PointList>& edges, double touching)
+      : width_(touching > 0 ? 2 * touching : 1) {
+    for (size_t k = 0; k < edges.size(); ++k) {
+      Cell a = CellOf(edges[k].front()), b = CellOf(edges[k].back());
+      cells_[a].push_back(k);
+      if (b != a) cells_[b].push_back(k);
+    }
+  }
+
+  // Calls visit(k) for each unused edge k with an end in the cells around p, some maybe twice.
+  template <typename Visit>
+  void Near(Point p, const std::vector<bool>& used, Visit visit) {
+    const Cell c = CellOf(p);
+    for (long long dx = -1; dx <= 1; ++dx) {
+      for (long long dy = -1; dy <= 1; ++dy) {
+        auto found = cells_.find({c.first + dx, c.second + dy});
+        if (found == cells_.end()) continue;
+        std::vector<size_t>& ks = found->second;
+        ks.erase(std::remove_if(ks.begin(), ks.end(), [&](size_t k) { return used[k]; }), ks.end());
+        for (size_t k : ks) visit(k);
+      }
+    }
+  }
+
+ private:
+  using Cell = std::pair<long long, long long>;
+  struct CellHash {
+    size_t operator()(const Cell& c) const {
+      return static_cast<size_t>(static_cast<uint64_t>(c.first) * 0x9E3779B97F4A7C15u ^
+                                 static_cast<uint64_t>(c.second));
+    }
+  };
+  Cell CellOf(Point p) const {
+    // Ends lie within reach, and width_ is a billionth of it: the indices stay far inside.
+    auto index = [&](double v) {
+      return static_cast<long long>(std::clamp(std::floor(v / width_), -1e15, 1e15));
+    };
+    return {index(p.x), index(p.y)};
+  }
+
+  double width_;
+  std::unordered_map<Cell, std::vector<size_t>, CellHash> cells_;
+};
+
 // Joins a path's edges end to end into rings, whatever their order and direction: a ring
 // grows from its first edge at whichever of its ends an unused edge meets (the next edge
 // of the file when it does, else the nearest one), turned round as needed, until it has
-// closed on itself; edges left over start another ring.
+// closed on itself; edges left over start another ring. Of ends equally near, the earlier
+// edge of the file wins, and of one edge's ends the first in the order tried below.
 void JoinEdges(const std::vector<PointList>& edges, std::vector<PointList>& rings) {
   double reach = 0;
+  bool finite = true;
   for (const PointList& edge : edges) {
     for (const Point& p : {edge.front(), edge.back()}) {
       reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
     }
   }
+  if (!finite) {
+    // The path is refused for its point that is not a number, whatever its rings.
+    rings.insert(rings.end(), edges.begin(), edges.end());
+    return;
+  }
   const double touching = 1e-9 * reach;  // ends this close meet
+  EdgeEnds ends(edges, touching);
   std::vector<bool> used(edges.size(), false);
-  size_t firstUnused = 0;
+  size_t next = 0;  // the first unused edge: the next of the file
   struct Placed {
     size_t edge;
     bool reversed;
   };
   for (;;) {
-    while (firstUnused < edges.size() && used[firstUnused]) ++firstUnused;
-    if (firstUnused == edges.size()) return;
-    std::deque<Placed> chain = {{firstUnused, false}};
-    used[firstUnused] = true;
-    Point front = edges[firstUnused].front(), back = edges[firstUnused].back();
+    while (next < edges.size() && used[next]) ++next;
+    if (next == edges.size()) return;
+    std::deque<Placed> chain = {{next, false}};
+    used[next] = true;
+    Point front = edges[next].front(), back = edges[next].back();
     for (;;) {
       double closure = Gap(front, back);
       if (closure <= touching) break;
-      // The next edge of the file, else the nearest: its index, which of its ends meets
-      // which end of the chain, and how far apart they are.
+      // The edge to place: its index, which of its ends meets which end of the chain, and
+      // how far apart they are.
       size_t best = edges.size();
-      bool bestAtBack = true, bestReversed = false;
+      int bestWay = 0;
       double bestGap = std::numeric_limits<double>::infinity();
       auto consider = [&](size_t k) {
         const PointList& e = edges[k];
         const double gaps[4] = {Gap(back, e.front()), Gap(back, e.back()), Gap(front, e.back()),
                                 Gap(front, e.front())};
         for (int way = 0; way < 4; ++way) {
-          if (gaps[way] < bestGap) {
+          if (gaps[way] < bestGap ||
+              (gaps[way] == bestGap && (k < best || (k == best && way < bestWay)))) {
             bestGap = gaps[way];
             best = k;
-            bestAtBack = way < 2;
-            bestReversed = way == 1 || way == 3;
+            bestWay = way;
           }
         }
       };
-      size_t next = firstUnused;
       while (next < edges.size() && used[next]) ++next;
       if (next < edges.size()) consider(next);
       if (bestGap > touching) {
+        ends.Near(back, used, consider);
+        ends.Near(front, used, consider);
+      }
+      if (bestGap > touching) {
+        // No edge meets the chain: the nearest, wherever it is.
         for (size_t k = next; k < edges.size(); ++k) {
           if (!used[k]) consider(k);
         }
@@ -164,12 +229,13 @@ void JoinEdges(const std::vector<PointList>& edges, std::vector<PointList>& ring
       if (best == edges.size() || closure <= bestGap) break;
       used[best] = true;
       const PointList& e = edges[best];
-      if (bestAtBack) {
-        chain.push_back({best, bestReversed});
-        back = bestReversed ? e.front() : e.back();
+      const bool atBack = bestWay < 2, reversed = bestWay == 1 || bestWay == 3;
+      if (atBack) {
+        chain.push_back({best, reversed});
+        back = reversed ? e.front() : e.back();
       } else {
-        chain.push_front({best, bestReversed});
-        front = bestReversed ? e.back() : e.front();
+        chain.push_front({best, reversed});
+        front = reversed ? e.back() : e.front();
       }
     }
     PointList ring;

@@ -1,5 +1,7 @@
 // HATCH edge paths joined into rings: against a plain search of every unused edge for the
-// nearest end, on small paths full of shared, near and equally distant ends.
+// nearest end, on small paths full of shared, near and equally distant ends, and on 300,000
+// edges in shuffled order and direction, which searching every unused edge for each join
+// would take half an hour or more to join.
 #include "standin/dxf/hatchpaths.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +11,10 @@
 #include <cstdio>
 #include <deque>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,6 +180,63 @@ TEST(HatchPaths, JoinAsThePlainSearchDoes) {
       }
     }
   }
+}
+
+// The corners of a strip one unit high and `steps` units long, at height y, split into unit
+// steps along both long sides: a ring of 2 * steps + 2 corners.
+std::vector<Point> Strip(int steps, double y) {
+  std::vector<Point> corners;
+  for (int i = 0; i <= steps; ++i) corners.push_back({static_cast<double>(i), y});
+  for (int i = steps; i >= 0; --i) corners.push_back({static_cast<double>(i), y + 1});
+  return corners;
+}
+
+TEST(HatchPaths, JoinLargeShuffledBoundaries) {
+  // An outline and a hole of 225,000 and 75,000 edges, mixed, in random order and half of
+  // them turned round.
+  const std::vector<Point> outline = Strip(112499, 0), hole = Strip(37499, 10);
+  std::vector<Line> lines;
+  std::map<std::pair<double, double>, std::pair<int, size_t>> corner;  // polygon, index
+  for (const std::vector<Point>* polygon : {&outline, &hole}) {
+    const std::vector<Point>& p = *polygon;
+    for (size_t k = 0; k < p.size(); ++k) {
+      lines.push_back({p[k], p[(k + 1) % p.size()]});
+      corner[{p[k].x, p[k].y}] = {polygon == &outline ? 0 : 1, k};
+    }
+  }
+  std::mt19937 random(7);
+  std::shuffle(lines.begin(), lines.end(), random);
+  for (size_t k = 0; k < lines.size(); k += 2) std::swap(lines[k].a, lines[k].b);
+
+  const std::vector<Ring> rings = Read(lines);
+  ASSERT_EQ(rings.size(), 2u);
+  // Each ring walks round one polygon, the way its first edge of the file runs: the first
+  // ring that of the file's first edge.
+  int seen[2] = {0, 0};
+  for (size_t r = 0; r < rings.size(); ++r) {
+    const Ring& ring = rings[r];
+    const int polygon = corner.at({ring[0].x, ring[0].y}).first;
+    const size_t size = polygon == 0 ? outline.size() : hole.size();
+    ++seen[polygon];
+    ASSERT_EQ(ring.size(), size) << "ring " << r;
+    const Line& first = *std::find_if(lines.begin(), lines.end(), [&](const Line& l) {
+      return corner.at({l.a.x, l.a.y}).first == polygon;
+    });
+    if (r == 0) {
+      EXPECT_EQ(polygon, corner.at({lines[0].a.x, lines[0].a.y}).first);
+    }
+    const size_t from = corner.at({first.a.x, first.a.y}).second;
+    const size_t to = corner.at({first.b.x, first.b.y}).second;
+    const size_t step = (to + size - from) % size;  // 1 or size - 1
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const auto here = corner.at({ring[i].x, ring[i].y});
+      const auto there = corner.at({ring[(i + 1) % size].x, ring[(i + 1) % size].y});
+      ASSERT_EQ(here.first, polygon) << "ring " << r << " point " << i;
+      ASSERT_EQ(there.second, (here.second + step) % size) << "ring " << r << " point " << i;
+    }
+  }
+  EXPECT_EQ(seen[0], 1);
+  EXPECT_EQ(seen[1], 1);
 }
 
 }  // namespace
