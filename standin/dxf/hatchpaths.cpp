@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -180,7 +181,10 @@ void JoinEdges(const std::vector<PointList>& edges, std::vector<PointList>& ring
     return;
   }
   const double touching = 1e-9 * reach;  // ends this close meet
-  EdgeEnds ends(edges, touching);
+  // A path of a few edges is searched whole: its index would cost more than it saves.
+  constexpr size_t kFewEdges = 8;
+  std::optional<EdgeEnds> ends;
+  if (edges.size() > kFewEdges) ends.emplace(edges, touching);
   std::vector<bool> used(edges.size(), false);
   size_t next = 0;  // the first unused edge: the next of the file
   struct Placed {
@@ -216,9 +220,9 @@ void JoinEdges(const std::vector<PointList>& edges, std::vector<PointList>& ring
       };
       while (next < edges.size() && used[next]) ++next;
       if (next < edges.size()) consider(next);
-      if (bestGap > touching) {
-        ends.Near(back, used, consider);
-        ends.Near(front, used, consider);
+      if (bestGap > touching && ends) {
+        ends->Near(back, used, consider);
+        ends->Near(front, used, consider);
       }
       if (bestGap > touching) {
         // No edge meets the chain: the nearest, wherever it is.

@@ -145,12 +145,12 @@ TEST(HatchPaths, JoinAsThePlainSearchDoes) {
     int mostEdges;
   };
   const Family families[] = {
-      {"shared ends", 3, 0, 8},
-      {"shared and equally distant ends", 5, 0, 12},
-      {"ends well within the tolerance", 4, 1e-10, 10},
-      {"ends about the tolerance apart", 4, 1e-9, 10},
-      {"ends just too far apart to meet", 4, 1e-8, 10},
-      {"far-flung ends", 100, 0, 12},
+      {"shared ends", 3, 0, 12},
+      {"shared and equally distant ends", 5, 0, 24},
+      {"ends well within the tolerance", 4, 1e-10, 20},
+      {"ends about the tolerance apart", 4, 1e-9, 20},
+      {"ends just too far apart to meet", 4, 1e-8, 20},
+      {"far-flung ends", 100, 0, 24},
   };
   std::mt19937 random(20261213);
   for (const Family& family : families) {
