@@ -112,13 +112,20 @@ bool ArcEdge(Cursor& c, bool elliptical, PointList& edge) {
   return true;
 }
 
-// The edges with an end near a point, found by their ends' cells: squares twice as wide as
-// the distance at which two ends meet, so that any end that meets a point lies in one of the
-// nine cells around that point's own.
+// The ends of a path's edges by the square cells they lie in, to find the edges with an end
+// near a point without trying them all. A cell is twice as wide as the distance at which two
+// ends meet, so that the ends meeting a point lie in the nine cells around its own, and at
+// least a quarter of a typical edge's span, so that a gap between edges wider than that
+// distance is bridged within a few rings of cells.
 class EdgeEnds {
  public:
-  EdgeEnds(const std::vector<PointList>& edges, double touching)
-      : width_(touching > 0 ? 2 * touching : 1) {
+  EdgeEnds(const std::vector<PointList>& edges, double touching) {
+    std::vector<double> spans;
+    for (const PointList& e : edges) spans.push_back(Gap(e.front(), e.back()));
+    std::nth_element(spans.begin(), spans.begin() + spans.size() / 2, spans.end());
+    width_ = std::max(2 * touching, spans[spans.size() / 2] / 4);
+    if (!(width_ > 0)) width_ = 1;
+    most_ = edges.size();
     for (size_t k = 0; k < edges.size(); ++k) {
       Cell a = CellOf(edges[k].front()), b = CellOf(edges[k].back());
       cells_[a].push_back(k);
@@ -126,18 +133,29 @@ class EdgeEnds {
     }
   }
 
-  // Calls visit(k) for each unused edge k with an end in the cells around p, some maybe twice.
-  template <typename Visit>
-  void Near(Point p, const std::vector<bool>& used, Visit visit) {
+  // Calls visit(k) for each unused edge k with an end within distance() of p, and for some
+  // farther, some twice, ring of cells by ring of cells round p; distance() may shrink as
+  // they are visited. False, having visited only some, when more cells would be looked at
+  // than there are edges.
+  template <typename Visit, typename Distance>
+  bool Around(Point p, const std::vector<bool>& used, Visit visit, Distance distance) {
     const Cell c = CellOf(p);
-    for (long long dx = -1; dx <= 1; ++dx) {
-      for (long long dy = -1; dy <= 1; ++dy) {
-        auto found = cells_.find({c.first + dx, c.second + dy});
-        if (found == cells_.end()) continue;
-        std::vector<size_t>& ks = found->second;
-        ks.erase(std::remove_if(ks.begin(), ks.end(), [&](size_t k) { return used[k]; }), ks.end());
-        for (size_t k : ks) visit(k);
+    for (long long ring = 0;; ++ring) {
+      for (long long dx = -ring; dx <= ring; ++dx) {
+        // The ring's two columns whole, the rows between them at its top and bottom.
+        const long long step = dx == -ring || dx == ring ? 1 : 2 * ring;
+        for (long long dy = -ring; dy <= ring; dy += step) {
+          auto found = cells_.find({c.first + dx, c.second + dy});
+          if (found == cells_.end()) continue;
+          std::vector<size_t>& ks = found->second;
+          ks.erase(std::remove_if(ks.begin(), ks.end(), [&](size_t k) { return used[k]; }),
+                   ks.end());
+          for (size_t k : ks) visit(k);
+        }
       }
+      // Ends beyond this ring are more than ring widths away (less a rounding's worth).
+      if (ring * width_ > distance() + width_ / 1024) return true;
+      if (static_cast<size_t>((2 * ring + 1) * (2 * ring + 1)) > most_) return false;
     }
   }
 
@@ -150,7 +168,8 @@ class EdgeEnds {
     }
   };
   Cell CellOf(Point p) const {
-    // Ends lie within reach, and width_ is a billionth of it: the indices stay far inside.
+    // Ends lie within reach, and width_ is at least a billionth of it: the indices stay far
+    // inside.
     auto index = [&](double v) {
       return static_cast<long long>(std::clamp(std::floor(v / width_), -1e15, 1e15));
     };
@@ -158,6 +177,7 @@ class EdgeEnds {
   }
 
   double width_;
+  size_t most_;  // cells to look at before trying every edge is cheaper
   std::unordered_map<Cell, std::vector<size_t>, CellHash> cells_;
 };
 
@@ -220,14 +240,15 @@ void JoinEdges(const std::vector<PointList>& edges, std::vector<PointList>& ring
       };
       while (next < edges.size() && used[next]) ++next;
       if (next < edges.size()) consider(next);
-      if (bestGap > touching && ends) {
-        ends->Near(back, used, consider);
-        ends->Near(front, used, consider);
-      }
       if (bestGap > touching) {
-        // No edge meets the chain: the nearest, wherever it is.
-        for (size_t k = next; k < edges.size(); ++k) {
-          if (!used[k]) consider(k);
+        // The nearest end that could be placed: an edge no nearer than the chain's own ends
+        // are to each other closes it as it is.
+        auto within = [&] { return std::min(bestGap, closure); };
+        if (!ends || !ends->Around(back, used, consider, within) ||
+            !ends->Around(front, used, consider, within)) {
+          for (size_t k = next; k < edges.size(); ++k) {
+            if (!used[k]) consider(k);
+          }
         }
       }
       if (best == edges.size() || closure <= bestGap) break;

@@ -1,7 +1,7 @@
 // HATCH edge paths joined into rings: against a plain search of every unused edge for the
 // nearest end, on small paths full of shared, near and equally distant ends, and on 300,000
-// edges in shuffled order and direction, which searching every unused edge for each join
-// would take half an hour or more to join.
+// edges in shuffled order and direction, meeting or a little apart, which searching every
+// unused edge for each join would take half an hour or more to join.
 #include "standin/dxf/hatchpaths.h"
 
 #include <gtest/gtest.h>
@@ -137,12 +137,14 @@ std::string Describe(const std::vector<Line>& lines) {
 
 TEST(HatchPaths, JoinAsThePlainSearchDoes) {
   // Ends on a small grid, so that many coincide and many are equally far apart; some moved
-  // by less than the distance at which ends meet, some by a little more.
+  // by less than the distance at which ends meet, some by a little more; and mostly short
+  // edges strewn over a wide grid, whose nearest ends are many of their lengths apart.
   struct Family {
     const char* what;
     int grid;      // coordinates 0 to grid - 1
     double nudge;  // how far an end may be moved off the grid
     int mostEdges;
+    int span = 0;  // > 0: most edges' ends at most this far from their starts each way
   };
   const Family families[] = {
       {"shared ends", 3, 0, 12},
@@ -151,19 +153,24 @@ TEST(HatchPaths, JoinAsThePlainSearchDoes) {
       {"ends about the tolerance apart", 4, 1e-9, 20},
       {"ends just too far apart to meet", 4, 1e-8, 20},
       {"far-flung ends", 100, 0, 24},
+      {"short and long edges far apart", 1000, 0, 24, 2},
   };
   std::mt19937 random(20261213);
   for (const Family& family : families) {
     for (int round = 0; round < 400; ++round) {
       std::uniform_int_distribution<int> count(1, family.mostEdges), at(0, family.grid - 1),
-          coin(0, 3);
+          coin(0, 3), offset(-family.span, family.span);
       auto end = [&] {
         Point p{static_cast<double>(at(random)), static_cast<double>(at(random))};
         if (family.nudge != 0 && coin(random) == 0) p.x += family.nudge * (coin(random) - 1.5);
         return p;
       };
       std::vector<Line> lines(static_cast<size_t>(count(random)));
-      for (Line& l : lines) l = {end(), end()};
+      for (Line& l : lines) {
+        l.a = end();
+        const bool longEdge = family.span == 0 || coin(random) == 0;
+        l.b = longEdge ? end() : Point{l.a.x + offset(random), l.a.y + offset(random)};
+      }
       // Closed polygons among them now and then, shuffled.
       if (coin(random) == 0 && lines.size() >= 3) {
         for (size_t k = 0; k < lines.size(); ++k) lines[k].b = lines[(k + 1) % lines.size()].a;
@@ -193,50 +200,61 @@ std::vector<Point> Strip(int steps, double y) {
 
 TEST(HatchPaths, JoinLargeShuffledBoundaries) {
   // An outline and a hole of 225,000 and 75,000 edges, mixed, in random order and half of
-  // them turned round.
+  // them turned round; their ends at the corners, or a little apart (more than the distance
+  // at which ends meet, a billionth of 112,500), each edge's start to the right of its
+  // corner and its end above.
   const std::vector<Point> outline = Strip(112499, 0), hole = Strip(37499, 10);
-  std::vector<Line> lines;
   std::map<std::pair<double, double>, std::pair<int, size_t>> corner;  // polygon, index
   for (const std::vector<Point>* polygon : {&outline, &hole}) {
-    const std::vector<Point>& p = *polygon;
-    for (size_t k = 0; k < p.size(); ++k) {
-      lines.push_back({p[k], p[(k + 1) % p.size()]});
-      corner[{p[k].x, p[k].y}] = {polygon == &outline ? 0 : 1, k};
+    for (size_t k = 0; k < polygon->size(); ++k) {
+      corner[{(*polygon)[k].x, (*polygon)[k].y}] = {polygon == &outline ? 0 : 1, k};
     }
   }
-  std::mt19937 random(7);
-  std::shuffle(lines.begin(), lines.end(), random);
-  for (size_t k = 0; k < lines.size(); k += 2) std::swap(lines[k].a, lines[k].b);
+  auto cornerOf = [&](Point p) { return corner.at({std::round(p.x), std::round(p.y)}); };
+  for (double apart : {0.0, 0.001}) {
+    std::vector<Line> lines;
+    for (const std::vector<Point>* polygon : {&outline, &hole}) {
+      const std::vector<Point>& p = *polygon;
+      for (size_t k = 0; k < p.size(); ++k) {
+        const Point b = p[(k + 1) % p.size()];
+        lines.push_back({{p[k].x + apart, p[k].y}, {b.x, b.y + apart}});
+      }
+    }
+    std::mt19937 random(7);
+    std::shuffle(lines.begin(), lines.end(), random);
+    for (size_t k = 0; k < lines.size(); k += 2) std::swap(lines[k].a, lines[k].b);
 
-  const std::vector<Ring> rings = Read(lines);
-  ASSERT_EQ(rings.size(), 2u);
-  // Each ring walks round one polygon, the way its first edge of the file runs: the first
-  // ring that of the file's first edge.
-  int seen[2] = {0, 0};
-  for (size_t r = 0; r < rings.size(); ++r) {
-    const Ring& ring = rings[r];
-    const int polygon = corner.at({ring[0].x, ring[0].y}).first;
-    const size_t size = polygon == 0 ? outline.size() : hole.size();
-    ++seen[polygon];
-    ASSERT_EQ(ring.size(), size) << "ring " << r;
-    const Line& first = *std::find_if(lines.begin(), lines.end(), [&](const Line& l) {
-      return corner.at({l.a.x, l.a.y}).first == polygon;
-    });
-    if (r == 0) {
-      EXPECT_EQ(polygon, corner.at({lines[0].a.x, lines[0].a.y}).first);
+    const std::vector<Ring> rings = Read(lines);
+    ASSERT_EQ(rings.size(), 2u) << apart;
+    // Each ring walks round one polygon, corner by corner (each corner twice when the ends
+    // are apart), the way its first edge of the file runs: the first ring that of the file's
+    // first edge.
+    EXPECT_EQ(cornerOf(rings[0][0]).first, cornerOf(lines[0].a).first) << apart;
+    int seen[2] = {0, 0};
+    for (const Ring& ring : rings) {
+      const int polygon = cornerOf(ring[0]).first;
+      const size_t size = polygon == 0 ? outline.size() : hole.size();
+      ++seen[polygon];
+      ASSERT_EQ(ring.size(), apart == 0 ? size : 2 * size) << apart;
+      std::vector<std::pair<int, size_t>> walk;
+      for (Point p : ring) {
+        if (walk.empty() || cornerOf(p) != walk.back()) walk.push_back(cornerOf(p));
+      }
+      if (walk.back() == walk.front()) walk.pop_back();
+      ASSERT_EQ(walk.size(), size) << apart;
+      const Line& first = *std::find_if(lines.begin(), lines.end(), [&](const Line& l) {
+        return cornerOf(l.a).first == polygon;
+      });
+      const size_t step = (cornerOf(first.b).second + size - cornerOf(first.a).second) % size;
+      for (size_t i = 0; i < size; ++i) {
+        ASSERT_EQ(walk[i].first, polygon) << apart << ", corner " << i;
+        ASSERT_EQ(walk[(i + 1) % size].second, (walk[i].second + step) % size)
+            << apart << ", corner " << i;
+      }
     }
-    const size_t from = corner.at({first.a.x, first.a.y}).second;
-    const size_t to = corner.at({first.b.x, first.b.y}).second;
-    const size_t step = (to + size - from) % size;  // 1 or size - 1
-    for (size_t i = 0; i < ring.size(); ++i) {
-      const auto here = corner.at({ring[i].x, ring[i].y});
-      const auto there = corner.at({ring[(i + 1) % size].x, ring[(i + 1) % size].y});
-      ASSERT_EQ(here.first, polygon) << "ring " << r << " point " << i;
-      ASSERT_EQ(there.second, (here.second + step) % size) << "ring " << r << " point " << i;
-    }
+    EXPECT_EQ(seen[0], 1) << apart;
+    EXPECT_EQ(seen[1], 1) << apart;
   }
-  EXPECT_EQ(seen[0], 1);
-  EXPECT_EQ(seen[1], 1);
 }
 
 }  // namespace
