@@ -216,6 +216,7 @@ bool ReadLwPolyline(const DxfRecord& record, DxfErrors& errors, const RecordFiel
       !Vertices(record, errors, 10, points, &bulges, &widths))
     return false;
   bool closed = (flags & 1) != 0;
+  if (points.empty()) return f.Fail("LWPOLYLINE has no vertices");
   if (points.size() == 1) {  // a single vertex draws a dot
     points.push_back(points[0]);
     widths.push_back(widths[0]);

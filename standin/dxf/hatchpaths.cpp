@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "standin/drawing/curves.h"
 
@@ -108,68 +112,155 @@ bool ArcEdge(Cursor& c, bool elliptical, PointList& edge) {
   return true;
 }
 
+// The ends of a path's edges by the square cells they lie in, to find the edges with an end
+// near a point without trying them all. A cell is twice as wide as the distance at which two
+// ends meet, so that the ends meeting a point lie in the nine cells around its own, and at
+// least a quarter of a typical edge's span, so that a gap between edges wider than that
+// distance is bridged within a few rings of cells.
+class EdgeEnds {
+ public:
+  EdgeEnds(const std::vector<PointList>& edges, double touching) {
+    std::vector<double> spans;
+    for (const PointList& e : edges) spans.push_back(Gap(e.front(), e.back()));
+    std::nth_element(spans.begin(), spans.begin() + spans.size() / 2, spans.end());
+    width_ = std::max(2 * touching, spans[spans.size() / 2] / 4);
+    if (!(width_ > 0)) width_ = 1;
+    most_ = edges.size();
+    for (size_t k = 0; k < edges.size(); ++k) {
+      Cell a = CellOf(edges[k].front()), b = CellOf(edges[k].back());
+      cells_[a].push_back(k);
+      if (b != a) cells_[b].push_back(k);
+    }
+  }
+
+  // Calls visit(k) for each unused edge k with an end within distance() of p, and for some
+  // farther, some twice, ring of cells by ring of cells round p; distance() may shrink as
+  // they are visited. False, having visited only some, when more cells would be looked at
+  // than there are edges.
+  template <typename Visit, typename Distance>
+  bool Around(Point p, const std::vector<bool>& used, Visit visit, Distance distance) {
+    const Cell c = CellOf(p);
+    for (long long ring = 0;; ++ring) {
+      for (long long dx = -ring; dx <= ring; ++dx) {
+        // The ring's two columns whole, the rows between them at its top and bottom.
+        const long long step = dx == -ring || dx == ring ? 1 : 2 * ring;
+        for (long long dy = -ring; dy <= ring; dy += step) {
+          auto found = cells_.find({c.first + dx, c.second + dy});
+          if (found == cells_.end()) continue;
+          std::vector<size_t>& ks = found->second;
+          ks.erase(std::remove_if(ks.begin(), ks.end(), [&](size_t k) { return used[k]; }),
+                   ks.end());
+          for (size_t k : ks) visit(k);
+        }
+      }
+      // Ends beyond this ring are more than ring widths away (less a rounding's worth).
+      if (ring * width_ > distance() + width_ / 1024) return true;
+      if (static_cast<size_t>((2 * ring + 1) * (2 * ring + 1)) > most_) return false;
+    }
+  }
+
+ private:
+  using Cell = std::pair<long long, long long>;
+  struct CellHash {
+    size_t operator()(const Cell& c) const {
+      return static_cast<size_t>(static_cast<uint64_t>(c.first) * 0x9E3779B97F4A7C15u ^
+                                 static_cast<uint64_t>(c.second));
+    }
+  };
+  Cell CellOf(Point p) const {
+    // Ends lie within reach, and width_ is at least a billionth of it: the indices stay far
+    // inside.
+    auto index = [&](double v) {
+      return static_cast<long long>(std::clamp(std::floor(v / width_), -1e15, 1e15));
+    };
+    return {index(p.x), index(p.y)};
+  }
+
+  double width_;
+  size_t most_;  // cells to look at before trying every edge is cheaper
+  std::unordered_map<Cell, std::vector<size_t>, CellHash> cells_;
+};
+
 // Joins a path's edges end to end into rings, whatever their order and direction: a ring
 // grows from its first edge at whichever of its ends an unused edge meets (the next edge
 // of the file when it does, else the nearest one), turned round as needed, until it has
-// closed on itself; edges left over start another ring.
+// closed on itself; edges left over start another ring. Of ends equally near, the earlier
+// edge of the file wins, and of one edge's ends the first in the order tried below.
 void JoinEdges(const std::vector<PointList>& edges, std::vector<PointList>& rings) {
   double reach = 0;
+  bool finite = true;
   for (const PointList& edge : edges) {
     for (const Point& p : {edge.front(), edge.back()}) {
       reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
     }
   }
+  if (!finite) {
+    // The path is refused for its point that is not a number, whatever its rings.
+    rings.insert(rings.end(), edges.begin(), edges.end());
+    return;
+  }
   const double touching = 1e-9 * reach;  // ends this close meet
+  // A path of a few edges is searched whole: its index would cost more than it saves.
+  constexpr size_t kFewEdges = 8;
+  std::optional<EdgeEnds> ends;
+  if (edges.size() > kFewEdges) ends.emplace(edges, touching);
   std::vector<bool> used(edges.size(), false);
-  size_t firstUnused = 0;
+  size_t next = 0;  // the first unused edge: the next of the file
   struct Placed {
     size_t edge;
     bool reversed;
   };
   for (;;) {
-    while (firstUnused < edges.size() && used[firstUnused]) ++firstUnused;
-    if (firstUnused == edges.size()) return;
-    std::deque<Placed> chain = {{firstUnused, false}};
-    used[firstUnused] = true;
-    Point front = edges[firstUnused].front(), back = edges[firstUnused].back();
+    while (next < edges.size() && used[next]) ++next;
+    if (next == edges.size()) return;
+    std::deque<Placed> chain = {{next, false}};
+    used[next] = true;
+    Point front = edges[next].front(), back = edges[next].back();
     for (;;) {
       double closure = Gap(front, back);
       if (closure <= touching) break;
-      // The next edge of the file, else the nearest: its index, which of its ends meets
-      // which end of the chain, and how far apart they are.
+      // The edge to place: its index, which of its ends meets which end of the chain, and
+      // how far apart they are.
       size_t best = edges.size();
-      bool bestAtBack = true, bestReversed = false;
+      int bestWay = 0;
       double bestGap = std::numeric_limits<double>::infinity();
       auto consider = [&](size_t k) {
         const PointList& e = edges[k];
         const double gaps[4] = {Gap(back, e.front()), Gap(back, e.back()), Gap(front, e.back()),
                                 Gap(front, e.front())};
         for (int way = 0; way < 4; ++way) {
-          if (gaps[way] < bestGap) {
+          if (gaps[way] < bestGap ||
+              (gaps[way] == bestGap && (k < best || (k == best && way < bestWay)))) {
             bestGap = gaps[way];
             best = k;
-            bestAtBack = way < 2;
-            bestReversed = way == 1 || way == 3;
+            bestWay = way;
           }
         }
       };
-      size_t next = firstUnused;
       while (next < edges.size() && used[next]) ++next;
       if (next < edges.size()) consider(next);
       if (bestGap > touching) {
-        for (size_t k = next; k < edges.size(); ++k) {
-          if (!used[k]) consider(k);
+        // The nearest end that could be placed: an edge no nearer than the chain's own ends
+        // are to each other closes it as it is.
+        auto within = [&] { return std::min(bestGap, closure); };
+        if (!ends || !ends->Around(back, used, consider, within) ||
+            !ends->Around(front, used, consider, within)) {
+          for (size_t k = next; k < edges.size(); ++k) {
+            if (!used[k]) consider(k);
+          }
         }
       }
       if (best == edges.size() || closure <= bestGap) break;
       used[best] = true;
       const PointList& e = edges[best];
-      if (bestAtBack) {
-        chain.push_back({best, bestReversed});
-        back = bestReversed ? e.front() : e.back();
+      const bool atBack = bestWay < 2, reversed = bestWay == 1 || bestWay == 3;
+      if (atBack) {
+        chain.push_back({best, reversed});
+        back = reversed ? e.front() : e.back();
       } else {
-        chain.push_front({best, bestReversed});
-        front = bestReversed ? e.back() : e.front();
+        chain.push_front({best, reversed});
+        front = reversed ? e.back() : e.front();
       }
     }
     PointList ring;

@@ -90,6 +90,12 @@ TEST(DxfReader, ReportsWhereAFileIsBroken) {
        "t.dxf:5: CIRCLE needs a centre and a positive radius"},
       {"seqend", head + "0\nPOLYLINE\n0\nVERTEX\n10\n1\n20\n1\n0\nENDSEC\n0\nEOF\n",
        "t.dxf:5: POLYLINE without SEQEND"},
+      {"polyline without vertices", head + "0\nPOLYLINE\n66\n1\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n",
+       "t.dxf:5: POLYLINE has no vertices"},
+      {"lightweight polyline without vertices", head + "0\nLWPOLYLINE\n90\n3\n0\nENDSEC\n0\nEOF\n",
+       "t.dxf:5: LWPOLYLINE has no vertices"},
+      {"closed lightweight polyline without vertices",
+       head + "0\nLWPOLYLINE\n70\n1\n0\nENDSEC\n0\nEOF\n", "t.dxf:5: LWPOLYLINE has no vertices"},
       {"empty", "", "t.dxf:1: the file is empty"},
   };
   for (const Case& c : cases) {
