@@ -144,6 +144,9 @@ for ((round = 0; round < rounds; round++)); do
   for size in $sizes; do
     for picture in cad photo; do
       input=$dir/$picture-$size.ppm
+      # An untimed run first: the first program after a change of picture pays for the memory
+      # the system gives back and takes again, which would fall on whichever run came first.
+      RASQET_THREADS=1 "$encoder" "$input" "$dir/warm-up.jpg" >/dev/null 2>&1
       for run in "${run_order[@]}"; do
         key=$picture-$size-$run
         # shellcheck disable=SC2086  # options are words
