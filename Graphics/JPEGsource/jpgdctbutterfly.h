@@ -1,13 +1,36 @@
-// The eight-point butterfly of the forward transform, shared by its SSE2 and AVX versions.
+// The parts of the forward transform that its SSE2, AVX and AVX-512 versions share: the sums
+// and differences of a block's mirrored rows, and the eight-point butterfly.
 // It lives in an unnamed namespace on purpose: each file that includes it compiles its own
 // copy for that file's instruction set, and no copy is shared between them.
 #ifndef QUORVANTE_JPGDCTBUTTERFLY_H
 #define QUORVANTE_JPGDCTBUTTERFLY_H
 
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 
 namespace Quorvante {
 namespace {
+
+// The block's rows (stride bytes apart) as 16-bit vectors of the column pass's inputs: the
+// sums of rows 0 + 7, 1 + 6, 2 + 5 and 3 + 4, each with the level shift of its two samples of
+// 128 taken off in integers, then the differences 0 - 7, 1 - 6, 2 - 5 and 3 - 4.
+inline void MirroredRowSums(const std::uint8_t* samples, std::size_t stride, __m128i* sums) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i x[8];  // row k as eight 16-bit samples
+  for (int k = 0; k < 8; ++k) {
+    x[k] = _mm_unpacklo_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k)), zero);
+  }
+  const __m128i shift = _mm_set1_epi16(256);
+  for (int k = 0; k < 4; ++k) {
+    sums[k] = _mm_sub_epi16(_mm_add_epi16(x[k], x[7 - k]), shift);
+    sums[4 + k] = _mm_sub_epi16(x[k], x[7 - k]);
+  }
+}
 
 // The butterfly on sums and differences already formed: 5 multiplications. T is a vector of
 // doubles, which gets the IEEE operations of a double lane by lane. Every operation is rounded

@@ -14,23 +14,8 @@ namespace forward_dct_paths {
 // Row pass: lane pair q holds rows 2q and 2q + 1.
 void Sse2(const std::uint8_t* samples, std::size_t stride,
           const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i x[8];  // row k of the block as eight 16-bit samples
-  for (int k = 0; k < 8; ++k)
-    x[k] = _mm_unpacklo_epi8(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k)), zero);
-  // The level shift of two samples of 128 goes into each sum, in integers.
-  const __m128i shift = _mm_set1_epi16(256);
-  const __m128i sums[8] = {
-      _mm_sub_epi16(_mm_add_epi16(x[0], x[7]), shift),
-      _mm_sub_epi16(_mm_add_epi16(x[1], x[6]), shift),
-      _mm_sub_epi16(_mm_add_epi16(x[2], x[5]), shift),
-      _mm_sub_epi16(_mm_add_epi16(x[3], x[4]), shift),
-      _mm_sub_epi16(x[0], x[7]),
-      _mm_sub_epi16(x[1], x[6]),
-      _mm_sub_epi16(x[2], x[5]),
-      _mm_sub_epi16(x[3], x[4]),
-  };
+  __m128i sums[8];
+  MirroredRowSums(samples, stride, sums);
   // Each 16-bit vector as four pairs of doubles: in[i][p] = columns 2p, 2p + 1.
   __m128d in[8][4];
   for (int i = 0; i < 8; ++i) {
