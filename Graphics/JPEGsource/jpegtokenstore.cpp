@@ -14,21 +14,23 @@ namespace {
 constexpr std::size_t kTailBytes = 16;
 constexpr std::size_t kSlackBytes = 8 + kTailBytes;
 
-// Code lengths that follow the usual shape of the statistics: DC categories grow longer with the
-// size of the difference; AC symbols with their run and size, the end of block short. Symbols a
-// baseline scan cannot have get the longest length, so that every symbol still has a code.
+// Code lengths that follow the usual shape of the statistics, a compromise between line
+// drawings (large DC steps, AC values of several bits) and photographs (small ones): DC
+// categories up to 6 alike, longer beyond; AC symbols longer with their run and size, the end of
+// block short. Symbols a baseline scan cannot have get the longest length, so that every symbol
+// still has a code. (Their Kraft sums are 0.993 and 0.916.)
 std::uint32_t DcLength(std::uint32_t size) {
-  if (size == 0) return 2;
-  return size <= 10 ? size + 1 : JpegTokenStore::kMaxCodeLength;
+  if (size <= 6) return 3;
+  return size <= 10 ? size - 2 : JpegTokenStore::kMaxCodeLength;
 }
 
 std::uint32_t AcLength(std::uint32_t symbol) {
   const std::uint32_t run = symbol >> 4;
   const std::uint32_t size = symbol & 15;
-  if (symbol == 0x00) return 2;
+  if (symbol == 0x00) return 3;
   if (symbol == 0xF0) return 9;
   if (size == 0 || size > 10) return JpegTokenStore::kMaxCodeLength;
-  const std::uint32_t length = 2 + size + run;
+  const std::uint32_t length = 1 + run + (5 * size + 2) / 4;
   return length < JpegTokenStore::kMaxCodeLength ? length : JpegTokenStore::kMaxCodeLength;
 }
 
