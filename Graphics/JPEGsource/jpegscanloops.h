@@ -210,6 +210,8 @@ class ScanPassRunner {
     CodeMcuRows(coder, handlers, meter, restarts, kept, mcuRows, mcuRowSource);
   }
 
+  // MCU rows firstRow to endRow - 1, MCU by MCU; source, where there is one, makes each row's
+  // data units before it is coded.
   template <class Coder, class Handlers, class Progress>
   void CodeMcuRows(Coder& coder, Handlers& handlers, Progress& meter, RestartPoints& restarts,
                    std::uint32_t firstRow, std::uint32_t endRow, McuRowSource* source) {
