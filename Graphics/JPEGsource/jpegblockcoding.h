@@ -81,7 +81,9 @@ inline std::uint32_t LowestBit(std::uint64_t mask) {
 // Symbol handlers. Dc codes a DC difference category with its appended bits; Ac codes an AC
 // symbol with its appended bits, or, for symbol -1, raw bits without a code. RestartPoint
 // closes the entropy-coded data and writes marker RSTn in the output pass; McuRowDone ends
-// a row of MCUs; Finish hands the output pass's last bits to the stream.
+// a row of MCUs; Finish hands the output pass's last bits to the stream. Handlers are values:
+// the coding loops work on a local copy, whose state the compiler keeps in registers (the
+// output's byte stores could otherwise reach it), and copy it back.
 struct CountingHandlers {
   static constexpr bool kOutputPass = false;
   void Dc(ScanComponent& c, std::uint32_t size, std::int32_t) {
@@ -112,13 +114,13 @@ class RecordingHandlers : public CountingHandlers {
   void Finish() { tokens.Finish(); }
 
  private:
-  JpegTokenStore& tokens;
+  JpegTokenStore::Writer tokens;
 };
 
 class WritingHandlers {
  public:
   static constexpr bool kOutputPass = true;
-  explicit WritingHandlers(JpegOutputStream& output) : stream(output), writer(output) {}
+  explicit WritingHandlers(JpegOutputStream& output) : stream(&output), writer(output) {}
 
   void Dc(ScanComponent& c, std::uint32_t size, std::int32_t bits) {
     PutCode(*c.dcTable, size, LowBits(bits, size), size);
@@ -132,15 +134,14 @@ class WritingHandlers {
   }
   void RestartPoint(std::uint32_t marker) {
     writer.Store();
-    stream.ExitBitMode();
-    WriteRestartMarker(stream, marker);
-    stream.EnterBitMode(8);
+    stream->ExitBitMode();
+    WriteRestartMarker(*stream, marker);
+    stream->EnterBitMode(8);
     writer.Load();
   }
   void McuRowDone() {}
   void Finish() { writer.Store(); }
 
- private:
   // The symbol's code followed by count appended bits, in one piece of at most 32 bits.
   void PutCode(const JpegHuffmanTable& table, std::uint32_t symbol, std::uint32_t appended,
                std::uint32_t count) {
@@ -152,7 +153,18 @@ class WritingHandlers {
     writer.Put(static_cast<std::uint32_t>(code) << count | appended, length + count);
   }
 
-  JpegOutputStream& stream;
+  // As PutCode, for a data unit begun with HasRoomForUnit.
+  void PutCodeInRoom(const JpegHuffmanTable& table, std::uint32_t symbol, std::uint32_t appended,
+                     std::uint32_t count) {
+    std::uint16_t code;
+    std::uint8_t length;
+    table.Lookup(static_cast<std::uint8_t>(symbol), code, length);
+    writer.PutInRoom(static_cast<std::uint32_t>(code) << count | appended, length + count);
+  }
+  bool HasRoomForUnit() const { return writer.HasRoomForUnit(); }
+
+ private:
+  JpegOutputStream* stream;
   JpegOutputStream::BitWriter writer;
 };
 

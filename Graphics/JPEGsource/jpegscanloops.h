@@ -199,11 +199,13 @@ class ScanPassRunner {
   void CodeInterleaved(Coder& coder, Handlers& handlers, Progress& meter) {
     RestartPoints restarts(restartInterval);
     std::uint32_t kept = 0;  // rows the output half takes from the token store
-    if (Handlers::kOutputPass && kKeepsTokens<Coder> && tokenStore != nullptr) {
-      kept = tokenStore->Rows();
-      JpegTokenStore::Reader reader(*tokenStore);
-      ReplayBlockCoder replay{&reader};
-      CodeMcuRows(replay, handlers, meter, restarts, 0, kept, nullptr);
+    if constexpr (Handlers::kOutputPass && kKeepsTokens<Coder>) {
+      if (tokenStore != nullptr) {
+        kept = tokenStore->Rows();
+        JpegTokenStore::Reader reader(*tokenStore);
+        ReplayBlockCoder replay{&reader};
+        CodeMcuRows(replay, handlers, meter, restarts, 0, kept, nullptr);
+      }
     }
     if (kept == mcuRows) return;
     if (mcuRowSource != nullptr) mcuRowSource->StartMcuRows(kept);
@@ -213,8 +215,9 @@ class ScanPassRunner {
   // MCU rows firstRow to endRow - 1, MCU by MCU; source, where there is one, makes each row's
   // data units before it is coded.
   template <class Coder, class Handlers, class Progress>
-  void CodeMcuRows(Coder& coder, Handlers& handlers, Progress& meter, RestartPoints& restarts,
+  void CodeMcuRows(Coder& coder, Handlers& passHandlers, Progress& meter, RestartPoints& restarts,
                    std::uint32_t firstRow, std::uint32_t endRow, McuRowSource* source) {
+    Handlers handlers = passHandlers;
     for (std::uint32_t mcuRow = firstRow; mcuRow < endRow; ++mcuRow) {
       if (source != nullptr) source->PrepareMcuRow(mcuRow);
       for (std::uint32_t mcuColumn = 0; mcuColumn < mcuColumns; ++mcuColumn) {
@@ -233,10 +236,12 @@ class ScanPassRunner {
       handlers.McuRowDone();
       meter.Step();
     }
+    passHandlers = handlers;
   }
 
   template <class Coder, class Handlers>
-  void CodeNoninterleaved(Coder& coder, Handlers& handlers, ProgressMeter& meter) {
+  void CodeNoninterleaved(Coder& coder, Handlers& passHandlers, ProgressMeter& meter) {
+    Handlers handlers = passHandlers;
     ScanComponent& c = scanComponents[0];
     RestartPoints restarts(restartInterval);
     if (mcuRowSource != nullptr) mcuRowSource->StartUnitRows(*c.component);
@@ -249,6 +254,7 @@ class ScanPassRunner {
       meter.Step();
     }
     coder.CloseRun(c, handlers);
+    passHandlers = handlers;
   }
 
   template <class Coder, class Handlers>

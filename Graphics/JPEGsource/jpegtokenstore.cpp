@@ -8,9 +8,9 @@ namespace Quorvante {
 
 namespace {
 
-// Room past the limit: the word that finds the store full still fits (so that the rows kept
-// before it are whole), and so do the zeros after the last word that a reader's 8-byte load at
-// the last code reaches.
+// Room past the limit: the word stored when the store finds itself full still fits (so that the
+// rows kept before it are whole), and so do the zeros after the last byte that a reader's
+// 8-byte load at the last code reaches.
 constexpr std::size_t kTailBytes = 16;
 constexpr std::size_t kSlackBytes = 8 + kTailBytes;
 
@@ -49,7 +49,8 @@ JpegTokenStore::Provisional MakeCode(std::uint32_t (*lengthOf)(std::uint32_t)) {
       table.lengths[symbol] = static_cast<std::uint8_t>(length);
       const std::uint32_t first = code << (kMax - length);
       for (std::uint32_t i = 0; i < (1u << (kMax - length)); ++i) {
-        table.decode[first + i] = static_cast<std::uint16_t>(length << 8 | symbol);
+        table.decode[first + i] =
+            static_cast<std::uint16_t>((length + (symbol & 15)) << 8 | symbol);
       }
       ++code;
     }
@@ -70,31 +71,29 @@ const JpegTokenStore::Provisional& JpegTokenStore::Provisional::Ac() {
   return table;
 }
 
-void JpegTokenStore::EmitWord(std::uint64_t word) {
-  if (buffer == nullptr) {
-    buffer.reset(new (std::nothrow) std::uint8_t[limit + kSlackBytes]);
-    if (buffer == nullptr) {  // nothing kept: every row is transformed again
-      full = true;
-      rows = 0;
-      return;
-    }
+JpegTokenStore::Writer::Writer(JpegTokenStore& owner) : store(&owner) {
+  owner.rows = 0;
+  owner.buffer.reset(new (std::nothrow) std::uint8_t[owner.limit + kSlackBytes]);
+  if (owner.buffer == nullptr) {  // nothing kept: every row is transformed again
+    full = true;
+    next = end = dataEnd = owner.spare;
+    return;
   }
-  const std::uint64_t bigEndian = __builtin_bswap64(word);
-  std::memcpy(buffer.get() + used, &bigEndian, 8);
-  used += 8;
-  if (used > limit) full = true;
+  next = dataEnd = owner.buffer.get();
+  end = next + owner.limit;
 }
 
-void JpegTokenStore::Finish() {
-  if (!full && freeBits != 64) {
-    EmitWord(accumulator << freeBits);
-    accumulator = 0;
-    freeBits = 64;
-  }
-  // Zeros after the last word, so that a reader's load past the end reads defined bytes (and
+void JpegTokenStore::Writer::Finish() {
+  // The last symbol stored the open byte at next already.
+  if (!full) dataEnd = next + (held != 0 ? 1 : 0);
+  // Zeros after the last byte, so that a reader's load past the end reads defined bytes (and
   // no more: the rest of the buffer is never touched, so it takes no memory).
-  if (buffer != nullptr) std::memset(buffer.get() + used, 0, kTailBytes);
+  if (store->buffer != nullptr) std::memset(dataEnd, 0, kTailBytes);
+  store->rows = rows;
+  accumulator = 0;
+  held = 0;
   full = true;
+  next = end = store->spare;
 }
 
 }  // namespace Quorvante

@@ -23,7 +23,8 @@ class JpegTokenStore {
   static constexpr std::uint32_t kMaxCodeLength = 12;
 
   // A fixed prefix code over all 256 symbols, and its decoding table indexed by the next 12
-  // bits (entry: symbol, and code length times 256).
+  // bits (entry: symbol, and 256 times the bits of its code and its appended bits, as many as
+  // the symbol's low four bits).
   struct Provisional {
     std::uint16_t codes[256];
     std::uint8_t lengths[256];
@@ -33,26 +34,73 @@ class JpegTokenStore {
     static const Provisional& Ac();
   };
 
-  // Takes no memory until the first symbol; a limit the system cannot give keeps nothing.
+  // Takes no memory until a writer starts; a limit the system cannot give keeps nothing.
   explicit JpegTokenStore(std::size_t byteLimit) : limit(byteLimit) {}
   JpegTokenStore(const JpegTokenStore&) = delete;
   JpegTokenStore& operator=(const JpegTokenStore&) = delete;
 
-  // Recording, in coding order. size is a DC difference category, symbol an AC symbol (run and
-  // size); appended holds the low size (count) bits of the appended value.
-  void RecordDc(std::uint32_t size, std::uint32_t appended) { Put(dcCodes, size, appended, size); }
-  void RecordAc(std::uint32_t symbol, std::uint32_t appended, std::uint32_t count) {
-    Put(acCodes, symbol, appended, count);
-  }
-  // Keeps the MCU row just recorded if all of it fit.
-  void EndMcuRow() {
-    if (!full) ++rows;
-  }
-  // Ends recording; afterwards the rows kept can be read.
-  void Finish();
-
   // MCU rows kept whole, from the first.
   std::uint32_t Rows() const { return rows; }
+
+  // Records the symbols of a statistics half in coding order. A value: a loop that copies it
+  // into a local variable keeps its state in registers, then copies it back. Once the store is
+  // full, words go to a spare one and no further row is kept.
+  class Writer {
+   public:
+    explicit Writer(JpegTokenStore& store);
+
+    // size is a DC difference category, symbol an AC symbol (run and size); appended holds the
+    // low size (count) bits of the appended value.
+    void RecordDc(std::uint32_t size, std::uint32_t appended) {
+      Put(*dcCodes, size, appended, size);
+    }
+    void RecordAc(std::uint32_t symbol, std::uint32_t appended, std::uint32_t count) {
+      Put(*acCodes, symbol, appended, count);
+    }
+    // Keeps the MCU row just recorded if all of it fit.
+    void EndMcuRow() {
+      if (!full) ++rows;
+    }
+    // Ends recording; afterwards the store's rows can be read.
+    void Finish();
+
+   private:
+    // The code and its appended bits join the bits held at the top of the accumulator, which
+    // is stored whole at next every time; next then moves past the bytes completed. No branch
+    // depends on the bits, so none is mispredicted.
+    void Put(const Provisional& table, std::uint32_t symbol, std::uint32_t appended,
+             std::uint32_t count) {
+      const std::uint64_t value =
+          static_cast<std::uint64_t>(table.codes[symbol]) << count | appended;
+      held += table.lengths[symbol] + count;  // at most 7 + 12 + 15
+      accumulator |= value << (64 - held);
+      const std::uint64_t bigEndian = __builtin_bswap64(accumulator);
+      std::memcpy(next, &bigEndian, 8);
+      const std::uint32_t whole = held >> 3;
+      next += whole;
+      accumulator <<= 8 * whole;
+      held &= 7;
+      if (next > end) Overflow();
+    }
+    // The store is full: the word just stored stays (in the buffer's slack), the row under way
+    // is not kept, and the next words go to the spare one.
+    void Overflow() {
+      if (!full) dataEnd = next;
+      full = true;
+      next = end = store->spare;
+    }
+
+    JpegTokenStore* store;
+    std::uint8_t* next;             // the byte the bits held belong to
+    std::uint8_t* end;              // the store is full once next passes it
+    std::uint8_t* dataEnd;          // the end of the bytes kept, once full
+    std::uint64_t accumulator = 0;  // the bits held, from the top bit down
+    std::uint32_t held = 0;         // how many: fewer than 8 between symbols
+    std::uint32_t rows = 0;
+    bool full = false;
+    const Provisional* dcCodes = &Provisional::Dc();
+    const Provisional* acCodes = &Provisional::Ac();
+  };
 
   // Reads the symbols back in the order they were recorded.
   class Reader {
@@ -60,23 +108,28 @@ class JpegTokenStore {
     explicit Reader(const JpegTokenStore& store) : next(store.buffer.get()) {}
 
     // A DC difference category and its appended bits.
-    void ReadDc(std::uint32_t& size, std::uint32_t& appended) {
-      Refill();
-      std::uint32_t length;
-      size = Decode(*dcCodes, length);
-      appended = Take(length, size);
-    }
+    void ReadDc(std::uint32_t& size, std::uint32_t& appended) { size = Read(*dcCodes, appended); }
     // An AC symbol and its appended bits (as many as its size, the low four bits).
     void ReadAc(std::uint32_t& symbol, std::uint32_t& appended) {
-      Refill();
-      std::uint32_t length;
-      symbol = Decode(*acCodes, length);
-      appended = Take(length, symbol & 15);
+      symbol = Read(*acCodes, appended);
     }
 
    private:
+    // A symbol and its appended bits (as many as its low four bits: a DC category is at most
+    // 11), which leave the buffer together. Only the table's load lies between one symbol's
+    // bits and the next symbol's.
+    std::uint32_t Read(const Provisional& table, std::uint32_t& appended) {
+      Refill();
+      const std::uint32_t entry = table.decode[bits >> (64 - kMaxCodeLength)];
+      const std::uint32_t symbol = entry & 0xFFu;
+      const std::uint32_t taken = entry >> 8;  // at least 1: every code has a bit
+      appended = static_cast<std::uint32_t>(bits >> (64 - taken)) & ((1u << (symbol & 15)) - 1);
+      bits <<= taken;
+      held -= taken;
+      return symbol;
+    }
     // Tops the buffer up to 56 bits or more, enough for a code and its appended bits (at most
-    // 12 + 16), without a branch: the next eight bytes go in below the bits held, and next
+    // 12 + 15), without a branch: the next eight bytes go in below the bits held, and next
     // moves past the whole bytes that fitted.
     void Refill() {
       std::uint64_t word;
@@ -84,19 +137,6 @@ class JpegTokenStore {
       bits |= __builtin_bswap64(word) >> held;
       next += (63 - held) >> 3;
       held |= 56;
-    }
-    std::uint32_t Decode(const Provisional& table, std::uint32_t& length) const {
-      const std::uint16_t entry = table.decode[bits >> (64 - kMaxCodeLength)];
-      length = entry >> 8;
-      return entry & 0xFFu;
-    }
-    // The count bits after the code; both leave the buffer.
-    std::uint32_t Take(std::uint32_t length, std::uint32_t count) {
-      const std::uint64_t rest = bits << length;
-      bits = rest << count;
-      held -= length + count;
-      // Two shifts, so that no shift is by 64 when count is 0.
-      return static_cast<std::uint32_t>((rest >> 1) >> (63 - count));
     }
 
     const std::uint8_t* next;  // the first byte not yet in the buffer
@@ -107,33 +147,10 @@ class JpegTokenStore {
   };
 
  private:
-  void Put(const Provisional& table, std::uint32_t symbol, std::uint32_t appended,
-           std::uint32_t count) {
-    if (full) return;
-    const std::uint32_t length = table.lengths[symbol];
-    const std::uint32_t bits = length + count;  // at most 28
-    const std::uint64_t value = static_cast<std::uint64_t>(table.codes[symbol]) << count | appended;
-    if (bits < freeBits) {
-      accumulator = accumulator << bits | value;
-      freeBits -= bits;
-      return;
-    }
-    const std::uint32_t rest = bits - freeBits;
-    EmitWord(accumulator << freeBits | value >> rest);
-    accumulator = value;  // bits above the rest leave with the next word
-    freeBits = 64 - rest;
-  }
-  void EmitWord(std::uint64_t word);
-
-  const Provisional& dcCodes = Provisional::Dc();
-  const Provisional& acCodes = Provisional::Ac();
   std::size_t limit;
   std::unique_ptr<std::uint8_t[]> buffer;
-  std::size_t used = 0;  // bytes written to buffer
-  std::uint64_t accumulator = 0;
-  std::uint32_t freeBits = 64;
   std::uint32_t rows = 0;
-  bool full = false;
+  std::uint8_t spare[8];  // where a full store's words go
 };
 
 }  // namespace Quorvante

@@ -31,44 +31,58 @@ class JpegOutputStream : public virtual OutputByteStream {
 };
 
 // Takes over the stream's bit mode from construction until Store: the open byte's bits move
-// into a 64-bit accumulator, and every 64 bits leave it as eight bytes at once (one store when
-// none of them is 0xFF). Store gives back the stream's own state, so the bytes, the stuffing
-// and the points where the buffer is flushed are those of OutputBits.
+// into a 64-bit accumulator, and each Put stores it whole at the stream's position and moves
+// past the bytes it completed (one store, no branch on the bits, when none of them is 0xFF and
+// the buffer has room). Store gives back the stream's own state, so the bytes, the stuffing and
+// the points where the buffer is flushed are those of OutputBits. A writer can be copied into a
+// local variable for a loop, so that its state stays in registers, and copied back.
 class JpegOutputStream::BitWriter {
  public:
-  explicit BitWriter(JpegOutputStream& output) : stream(output) { Load(); }
+  explicit BitWriter(JpegOutputStream& output) : stream(&output) { Load(); }
+
+  // The most bytes the pieces of one data unit can take, stuffing included: 64 codes of up
+  // to 16 bits, each with up to 16 appended bits, every byte 0xFF.
+  static constexpr std::ptrdiff_t kUnitBytes = 2 * 64 * 4;
 
   // value holds count bits (0 to 32), right-aligned, nothing above them.
   void Put(std::uint32_t value, std::uint32_t count) {
-    if (count < freeBits) {
-      accumulator = accumulator << count | value;
-      freeBits -= count;
-      return;
-    }
-    // Fill the word with the high bits of value and keep the rest. Bits of the accumulator
-    // above its valid ones are shifted out before the next word is complete.
-    const std::uint32_t rest = count - freeBits;
-    EmitWord(accumulator << freeBits | static_cast<std::uint64_t>(value) >> rest);
-    accumulator = value;
-    freeBits = 64 - rest;
+    if (limit - current <= 8) return PutNearLimit(value, count);
+    PutInRoom(value, count);
   }
 
-  // Hands the whole bytes to the stream and leaves the remaining bits in its open byte.
+  // True while the buffer has room for a data unit's pieces through PutInRoom.
+  bool HasRoomForUnit() const { return limit - current > kUnitBytes + 8; }
+
+  // As Put, where the caller knows that the buffer has room (HasRoomForUnit before the unit).
+  void PutInRoom(std::uint32_t value, std::uint32_t count) {
+    held += count;  // fewer than 8 before, so at most 39
+    // Two shifts, so that none is by 64 when nothing is held.
+    accumulator |= static_cast<std::uint64_t>(value) << (63 - held) << 1;
+    const std::uint32_t whole = held >> 3;  // bytes completed
+    const std::uint64_t completed = accumulator & ~(~std::uint64_t{0} >> (8 * whole));
+    if (HasByteFF(completed)) return PutBytes(whole);
+    const std::uint64_t bigEndian = __builtin_bswap64(accumulator);
+    std::memcpy(current, &bigEndian, 8);
+    current += whole;
+    accumulator <<= 8 * whole;
+    held &= 7;
+  }
+
+  // Leaves the bits held in the stream's open byte.
   void Store() {
-    std::uint32_t valid = 64 - freeBits;
-    for (; valid >= 8; valid -= 8) EmitByte(static_cast<std::uint8_t>(accumulator >> (valid - 8)));
-    const std::uint32_t open = static_cast<std::uint32_t>(accumulator) & ((1u << valid) - 1);
-    *stream.current = static_cast<std::uint8_t>(open << (8 - valid));
-    stream.bitPosition = static_cast<std::int32_t>(8 - valid);
+    *current = static_cast<std::uint8_t>(accumulator >> 56);
+    stream->current = current;
+    stream->bitPosition = static_cast<std::int32_t>(8 - held);
     accumulator = 0;
-    freeBits = 64;
+    held = 0;
   }
 
   // Takes the stream's open byte back (after the stream was used directly).
   void Load() {
-    const std::uint32_t valid = 8 - static_cast<std::uint32_t>(stream.bitPosition);
-    accumulator = *stream.current >> stream.bitPosition;
-    freeBits = 64 - valid;
+    current = stream->current;
+    limit = stream->limit;
+    held = 8 - static_cast<std::uint32_t>(stream->bitPosition);
+    accumulator = static_cast<std::uint64_t>(*current) << 56;
   }
 
  private:
@@ -77,27 +91,33 @@ class JpegOutputStream::BitWriter {
     return ((inverse - 0x0101010101010101u) & ~inverse & 0x8080808080808080u) != 0;
   }
 
-  void EmitWord(std::uint64_t word) {
-    if (!HasByteFF(word) && stream.limit - stream.current > 8) {
-      const std::uint64_t bigEndian = __builtin_bswap64(word);
-      std::memcpy(stream.current, &bigEndian, 8);
-      stream.current += 8;
-      return;
-    }
-    for (int shift = 56; shift >= 0; shift -= 8) {
-      EmitByte(static_cast<std::uint8_t>(word >> shift));
-    }
+  void PutNearLimit(std::uint32_t value, std::uint32_t count) {
+    held += count;
+    accumulator |= static_cast<std::uint64_t>(value) << (63 - held) << 1;
+    PutBytes(held >> 3);
   }
 
-  void EmitByte(std::uint8_t byte) {
-    *stream.current = byte;
-    stream.NextByte();
-    if (byte == 0xFF) stream.NextByte();  // the stuffed 0x00
+  // The completed bytes one by one through the stream, which stuffs and flushes.
+  void PutBytes(std::uint32_t whole) {
+    stream->current = current;
+    for (; whole != 0; --whole) {
+      const auto byte = static_cast<std::uint8_t>(accumulator >> 56);
+      accumulator <<= 8;
+      *stream->current = byte;
+      stream->NextByte();
+      if (byte == 0xFF) stream->NextByte();  // the stuffed 0x00
+    }
+    held &= 7;
+    current = stream->current;
+    limit = stream->limit;
+    *current = static_cast<std::uint8_t>(accumulator >> 56);
   }
 
-  JpegOutputStream& stream;
-  std::uint64_t accumulator = 0;
-  std::uint32_t freeBits = 64;
+  JpegOutputStream* stream;
+  std::uint8_t* current;  // the open byte, where the stream's position stands after Store
+  std::uint8_t* limit;
+  std::uint64_t accumulator = 0;  // the bits held, from the top bit down
+  std::uint32_t held = 0;         // how many: fewer than 8 between calls
 };
 
 }  // namespace Quorvante

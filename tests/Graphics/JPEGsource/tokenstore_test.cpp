@@ -22,7 +22,8 @@ struct Token {
   std::uint32_t appended;
 };
 
-// Rows of random tokens: DC categories 0 to 16 and every AC symbol, with random appended bits.
+// Rows of random tokens: DC categories 0 to 11 (all that 8-bit samples give) and every AC
+// symbol, with random appended bits.
 std::vector<std::vector<Token>> RandomRows(std::uint32_t rowCount, std::uint32_t seed) {
   std::mt19937 random(seed);
   std::vector<std::vector<Token>> rows(rowCount);
@@ -30,7 +31,7 @@ std::vector<std::vector<Token>> RandomRows(std::uint32_t rowCount, std::uint32_t
     const std::uint32_t tokens = random() % 300;
     for (std::uint32_t i = 0; i < tokens; ++i) {
       const bool dc = random() % 4 == 0;
-      const std::uint32_t symbol = dc ? random() % 17 : random() % 256;
+      const std::uint32_t symbol = dc ? random() % 12 : random() % 256;
       const std::uint32_t count = dc ? symbol : symbol & 15;
       row.push_back({dc, symbol, static_cast<std::uint32_t>(random()) & ((1u << count) - 1)});
     }
@@ -44,26 +45,30 @@ TEST(TokenStore, KeepsWholeRowsWithinItsLimitAndGivesThemBack) {
                             std::size_t{1} << 20}) {
     SCOPED_TRACE(limit);
     JpegTokenStore store(limit);
+    JpegTokenStore::Writer writer(store);
     std::uint64_t bits = 0;
     std::uint32_t fitting = 0;   // rows whose bits end within the limit: these must be kept
     std::uint32_t possible = 0;  // rows ending before the word after the limit: these may be
     for (const auto& row : rows) {
+      // Each row through a copy of the writer, handed back after it, as the coding loops do.
+      JpegTokenStore::Writer rowWriter = writer;
       for (const Token& t : row) {
         const std::uint32_t count = t.dc ? t.symbol : t.symbol & 15;
         if (t.dc) {
-          store.RecordDc(t.symbol, t.appended);
+          rowWriter.RecordDc(t.symbol, t.appended);
         } else {
-          store.RecordAc(t.symbol, t.appended, count);
+          rowWriter.RecordAc(t.symbol, t.appended, count);
         }
         bits += (t.dc ? JpegTokenStore::Provisional::Dc() : JpegTokenStore::Provisional::Ac())
                     .lengths[t.symbol] +
                 count;
       }
-      store.EndMcuRow();
+      rowWriter.EndMcuRow();
+      writer = rowWriter;
       if (bits <= 8 * limit) ++fitting;
       if (bits < 8 * limit + 128) ++possible;
     }
-    store.Finish();
+    writer.Finish();
     EXPECT_GE(store.Rows(), fitting);
     EXPECT_LE(store.Rows(), possible);
     JpegTokenStore::Reader reader(store);
@@ -92,7 +97,8 @@ TEST(TokenStore, EveryProvisionalCodeDecodesToItsSymbol) {
       ASSERT_LE(length, JpegTokenStore::kMaxCodeLength);
       const std::uint32_t index = std::uint32_t{code->codes[symbol]}
                                   << (JpegTokenStore::kMaxCodeLength - length);
-      EXPECT_EQ(code->decode[index], length << 8 | symbol);
+      // With the bits of the code, those appended to it: as many as the low four bits say.
+      EXPECT_EQ(code->decode[index], (length + (symbol & 15)) << 8 | symbol);
     }
   }
 }
