@@ -43,6 +43,13 @@ inline std::uint32_t ValueSize(std::int32_t value) {
   return magnitude == 0 ? 0 : 32 - static_cast<std::uint32_t>(__builtin_clz(magnitude));
 }
 
+// ValueSize of a value known not to be 0.
+inline std::uint32_t NonZeroValueSize(std::int32_t value) {
+  const std::uint32_t magnitude =
+      static_cast<std::uint32_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
+  return 32 - static_cast<std::uint32_t>(__builtin_clz(magnitude));
+}
+
 // The appended bits of a value: the value itself when positive, value - 1 (the one's
 // complement of the magnitude in the low bits) when negative.
 inline std::int32_t ValueBits(std::int32_t value) {

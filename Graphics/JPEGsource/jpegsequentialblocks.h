@@ -11,7 +11,10 @@ namespace Quorvante {
 
 struct SequentialBlockCoder {
   template <class Handlers>
-  void Code(ScanComponent& c, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
+  void Code(ScanComponent& component, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
+    // A copy for the block, which the compiler keeps in registers (the stores of the symbols
+    // could otherwise reach the addresses of its tables).
+    ScanComponent c = component;
     const std::int16_t* unit = c.component->DataUnit(row, column);
     const std::int32_t diff = unit[0] - c.lastDcValue;
     c.lastDcValue = unit[0];
@@ -28,10 +31,11 @@ struct SequentialBlockCoder {
       previous = k;
       for (; run >= 16; run -= 16) handlers.Ac(c, 0xF0, 0, 0);
       const std::int32_t value = unit[k];
-      const std::uint32_t size = ValueSize(value);
+      const std::uint32_t size = NonZeroValueSize(value);
       handlers.Ac(c, static_cast<std::int32_t>(run * 16 + size), ValueBits(value), size);
     }
     if (previous != 63) handlers.Ac(c, 0x00, 0, 0);
+    component.lastDcValue = c.lastDcValue;
   }
   template <class Handlers>
   void CloseRun(ScanComponent&, Handlers&) {}

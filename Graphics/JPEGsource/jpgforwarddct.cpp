@@ -2,6 +2,8 @@
 
 #include <emmintrin.h>
 
+#include <cstring>
+
 #include "Graphics/JPEGsource/jpgdctbutterfly.h"
 #include "Graphics/JPEGsource/jpgquantizationtable.h"
 #include "Graphics/JPEGsource/jpgzigzag.h"
@@ -68,6 +70,30 @@ void Sse2(const std::uint8_t* samples, std::size_t stride,
 
 }  // namespace forward_dct_paths
 
+namespace {
+
+// The DC coefficient of a block whose level-shifted samples sum to sum, rounded as the
+// transform rounds it: half away from zero, then truncated.
+std::int16_t QuantizedDc(int sum, const JpegQuantizationTable& quantizationTable) {
+  const double w = sum * quantizationTable.scaledReciprocals[0];
+  return static_cast<std::int16_t>(static_cast<std::int32_t>(w + (w < 0 ? -0.5 : 0.5)));
+}
+
+// True when the 64 samples are all alike.
+bool IsFlat(const std::uint8_t* samples, std::size_t stride) {
+  const __m128i first = _mm_set1_epi8(static_cast<char>(samples[0]));
+  __m128i same = _mm_set1_epi8(-1);
+  for (int k = 0; k < 8; k += 2) {
+    const __m128i rows = _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * (k + 1))));
+    same = _mm_and_si128(same, _mm_cmpeq_epi8(rows, first));
+  }
+  return _mm_movemask_epi8(same) == 0xFFFF;
+}
+
+}  // namespace
+
 std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
                           const JpegQuantizationTable& quantizationTable) {
   const __m128i zero = _mm_setzero_si128();
@@ -76,14 +102,18 @@ std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
     const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k));
     sums = _mm_add_epi64(sums, _mm_sad_epu8(row, zero));
   }
-  const int sum = _mm_cvtsi128_si32(sums) - 64 * 128;
-  // The quotient rounded as the transform rounds it: half away from zero, then truncated.
-  const double w = sum * quantizationTable.scaledReciprocals[0];
-  return static_cast<std::int16_t>(static_cast<std::int32_t>(w + (w < 0 ? -0.5 : 0.5)));
+  return QuantizedDc(_mm_cvtsi128_si32(sums) - 64 * 128, quantizationTable);
 }
 
 void ForwardDct(const std::uint8_t* samples, std::size_t stride,
                 const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
+  // A flat block, common in drawings, transforms to its DC term alone: every other output of
+  // the factorised transform is built from differences of equal values, exactly 0.
+  if (IsFlat(samples, stride)) {
+    dataUnit[0] = QuantizedDc(64 * (samples[0] - 128), quantizationTable);
+    std::memset(dataUnit + 1, 0, 63 * sizeof(std::int16_t));
+    return;
+  }
 #if QUORVANTE_AVX_PATHS
   static const auto transform = UseAvx512() ? forward_dct_paths::Avx512
                                 : UseAvx()  ? forward_dct_paths::Avx

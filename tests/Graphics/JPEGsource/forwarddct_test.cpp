@@ -173,6 +173,57 @@ TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
   }
 }
 
+// Flat blocks take a shorter way than the transform: at every level, with tables of every
+// quality, every version must give the step-by-step transform's bits, and so must the encoder's
+// entry point.
+TEST(ForwardDct, FlatBlocksAtEveryLevelGiveTheBitsOfTheStepByStepTransform) {
+  std::vector<JpegQuantizationTable> tables;
+  for (std::uint32_t quality : {1u, 10u, 50u, 75u, 90u, 100u}) {
+    tables.emplace_back().LoadLuminanceValues(quality);
+    tables.emplace_back().LoadChrominanceValues(quality);
+  }
+  tables.push_back(UniformTable(1, 1));
+  tables.push_back(UniformTable(255, 3));
+  for (auto& table : tables) table.BuildScaledReciprocals();
+  std::vector<std::pair<const char*, DctPath>> paths = {{"chosen", ForwardDct},
+                                                        {"SSE2", forward_dct_paths::Sse2}};
+#if QUORVANTE_AVX_PATHS
+  if (UseAvx()) paths.push_back({"AVX", forward_dct_paths::Avx});
+  if (UseAvx512()) paths.push_back({"AVX-512", forward_dct_paths::Avx512});
+#endif
+  for (const JpegQuantizationTable& table : tables) {
+    for (int level = 0; level < 256; ++level) {
+      SampleBlock block;
+      for (auto& sample : block) sample = static_cast<std::uint8_t>(level);
+      std::int16_t expected[64];
+      PlainForwardDct(block, table.scaledReciprocals, expected);
+      for (const auto& [name, path] : paths) {
+        std::int16_t actual[64];
+        NaturalDct(block, table, actual, path);
+        for (int i = 0; i < 64; ++i) {
+          ASSERT_EQ(actual[i], expected[i]) << name << " level " << level << " index " << i
+                                            << " quantization " << table.values[0];
+        }
+      }
+    }
+  }
+}
+
+// A block with one sample apart from the rest is not flat, wherever that sample is.
+TEST(ForwardDct, ABlockWithOneSampleApartIsTransformedWhole) {
+  const JpegQuantizationTable table = UniformTable(1, 1);
+  for (int i = 0; i < 64; ++i) {
+    SampleBlock block;
+    for (auto& sample : block) sample = 200;
+    block[i] = 199;
+    std::int16_t expected[64];
+    PlainForwardDct(block, table.scaledReciprocals, expected);
+    std::int16_t actual[64];
+    NaturalDct(block, table, actual);
+    for (int k = 0; k < 64; ++k) ASSERT_EQ(actual[k], expected[k]) << "sample " << i;
+  }
+}
+
 // The DC coefficient alone, for passes that read nothing else, is the transform's own.
 TEST(ForwardDct, DcAloneGivesTheBitsOfTheTransform) {
   std::mt19937 random(4);
