@@ -27,6 +27,19 @@ bool UseAvx2() {
 #endif
 }
 
+bool UseBmi2() {
+#if QUORVANTE_AVX_PATHS
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi") != 0 && __builtin_cpu_supports("bmi2") != 0 &&
+           __builtin_cpu_supports("lzcnt") != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
+
 bool UseAvx512() {
 #if QUORVANTE_AVX_PATHS
   static const bool available = [] {

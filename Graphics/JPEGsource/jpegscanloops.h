@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "Graphics/JPEGsource/jpegblockcoding.h"
+#include "Graphics/JPEGsource/jpegcpu.h"
 #include "Graphics/JPEGsource/jpegprogressmeter.h"
 #include "Graphics/JPEGsource/jpegprogresstarget.h"
 #include "Graphics/JPEGsource/jpegscan.h"
@@ -213,10 +214,33 @@ class ScanPassRunner {
   }
 
   // MCU rows firstRow to endRow - 1, MCU by MCU; source, where there is one, makes each row's
-  // data units before it is coded.
+  // data units before it is coded. The coding loop is compiled a second time for processors
+  // with BMI2, whose shifts by a variable count take one instruction and any register.
   template <class Coder, class Handlers, class Progress>
   void CodeMcuRows(Coder& coder, Handlers& passHandlers, Progress& meter, RestartPoints& restarts,
                    std::uint32_t firstRow, std::uint32_t endRow, McuRowSource* source) {
+#if QUORVANTE_AVX_PATHS
+    if (UseBmi2()) {
+      return CodeMcuRowsBmi2(coder, passHandlers, meter, restarts, firstRow, endRow, source);
+    }
+#endif
+    CodeMcuRowsLoop(coder, passHandlers, meter, restarts, firstRow, endRow, source);
+  }
+
+#if QUORVANTE_AVX_PATHS
+  template <class Coder, class Handlers, class Progress>
+  __attribute__((target("bmi,bmi2,lzcnt"))) void CodeMcuRowsBmi2(
+      Coder& coder, Handlers& passHandlers, Progress& meter, RestartPoints& restarts,
+      std::uint32_t firstRow, std::uint32_t endRow, McuRowSource* source) {
+    CodeMcuRowsLoop(coder, passHandlers, meter, restarts, firstRow, endRow, source);
+  }
+#endif
+
+  template <class Coder, class Handlers, class Progress>
+  __attribute__((always_inline)) void CodeMcuRowsLoop(Coder& coder, Handlers& passHandlers,
+                                                      Progress& meter, RestartPoints& restarts,
+                                                      std::uint32_t firstRow, std::uint32_t endRow,
+                                                      McuRowSource* source) {
     Handlers handlers = passHandlers;
     for (std::uint32_t mcuRow = firstRow; mcuRow < endRow; ++mcuRow) {
       if (source != nullptr) source->PrepareMcuRow(mcuRow);

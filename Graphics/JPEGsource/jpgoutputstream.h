@@ -58,9 +58,9 @@ class JpegOutputStream::BitWriter {
     held += count;  // fewer than 8 before, so at most 39
     // Two shifts, so that none is by 64 when nothing is held.
     accumulator |= static_cast<std::uint64_t>(value) << (63 - held) << 1;
+    // Only completed bytes can be 0xFF: the open one ends in 0-bits, and the rest are 0.
+    if (HasByteFF(accumulator)) return PutBytes(held >> 3);
     const std::uint32_t whole = held >> 3;  // bytes completed
-    const std::uint64_t completed = accumulator & ~(~std::uint64_t{0} >> (8 * whole));
-    if (HasByteFF(completed)) return PutBytes(whole);
     const std::uint64_t bigEndian = __builtin_bswap64(accumulator);
     std::memcpy(current, &bigEndian, 8);
     current += whole;
