@@ -1,10 +1,9 @@
-// The one place that decides which vector instructions the encoder uses beyond SSE2, which
-// every build has. x86-64 builds carry AVX and AVX-512 versions of the transform, an AVX2
-// colour conversion and entropy coding loops compiled for BMI2, and take the widest that the
-// processor and system support, decided once per process; the results are the same bits either
-// way. 32-bit builds keep SSE2 alone: the 32-bit
-// Windows compiler does not align the stack for spilled 32-byte registers, so AVX code there could
-// fault.
+// The one place that decides which instructions the encoder uses beyond SSE2, which every
+// build has. x86-64 builds carry AVX and AVX-512 versions of the transform, an AVX2 colour
+// conversion and entropy coding loops compiled for BMI2, and take the widest that the processor
+// and system support, decided once per process; the results are the same bits either way.
+// 32-bit builds keep SSE2 alone: the 32-bit Windows compiler does not align the stack for
+// spilled 32-byte registers, so AVX code there could fault.
 #ifndef QUORVANTE_JPEGCPU_H
 #define QUORVANTE_JPEGCPU_H
 
