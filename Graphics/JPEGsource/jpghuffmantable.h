@@ -26,7 +26,7 @@ class JpegHuffmanTable {
 
   // A count that reached 2^32 - 1 stays there rather than wrapping to 0 and losing the code.
   void CountSymbol(std::uint8_t symbol) {
-    frequencies[symbol] += (frequencies[symbol] != UINT32_MAX) ? 1u : 0u;
+    if (++frequencies[symbol] == 0) frequencies[symbol] = UINT32_MAX;
   }
 
   // Derives the code lengths (at most 16 bits), the symbol list and the codes from the counts;
