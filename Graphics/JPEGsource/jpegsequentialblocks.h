@@ -21,20 +21,20 @@ struct SequentialBlockCoder {
     handlers.Dc(c, ValueSize(diff), ValueBits(diff));
 
     // Each non-zero coefficient is coded with the run of zeros before it; a zero run that
-    // reaches the end is one end of block, never a series of 0xF0.
-    std::uint64_t mask = NonZeroMask(unit, 0) & ~std::uint64_t{1};
-    std::uint32_t previous = 0;
+    // reaches the end is one end of block, never a series of 0xF0. The mask's bit 0 stands for
+    // the coefficient after the last one coded, so its lowest set bit is the next run.
+    std::uint64_t mask = NonZeroMask(unit, 0) >> 1;
+    const std::int16_t* next = unit + 1;
     while (mask != 0) {
-      const std::uint32_t k = LowestBit(mask);
-      mask &= mask - 1;
-      std::uint32_t run = k - previous - 1;
-      previous = k;
+      std::uint32_t run = LowestBit(mask);
+      mask = mask >> run >> 1;
+      next += run;
+      const std::int32_t value = *next++;
       for (; run >= 16; run -= 16) handlers.Ac(c, 0xF0, 0, 0);
-      const std::int32_t value = unit[k];
       const std::uint32_t size = NonZeroValueSize(value);
       handlers.Ac(c, static_cast<std::int32_t>(run * 16 + size), ValueBits(value), size);
     }
-    if (previous != 63) handlers.Ac(c, 0x00, 0, 0);
+    if (next != unit + 64) handlers.Ac(c, 0x00, 0, 0);
     component.lastDcValue = c.lastDcValue;
   }
   template <class Handlers>
