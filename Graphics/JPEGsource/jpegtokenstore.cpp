@@ -50,7 +50,7 @@ JpegTokenStore::Provisional MakeCode(std::uint32_t (*lengthOf)(std::uint32_t)) {
       const std::uint32_t first = code << (kMax - length);
       for (std::uint32_t i = 0; i < (1u << (kMax - length)); ++i) {
         table.decode[first + i] =
-            static_cast<std::uint16_t>((length + (symbol & 15)) << 8 | symbol);
+            static_cast<std::uint16_t>(symbol << 8 | (length + (symbol & 15)));
       }
       ++code;
     }

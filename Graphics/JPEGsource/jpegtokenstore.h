@@ -23,8 +23,8 @@ class JpegTokenStore {
   static constexpr std::uint32_t kMaxCodeLength = 12;
 
   // A fixed prefix code over all 256 symbols, and its decoding table indexed by the next 12
-  // bits (entry: symbol, and 256 times the bits of its code and its appended bits, as many as
-  // the symbol's low four bits).
+  // bits (entry: 256 times the symbol, plus the bits of its code and of its appended bits, as
+  // many as the symbol's low four bits; in the low byte, a shift takes them without a mask).
   struct Provisional {
     std::uint16_t codes[256];
     std::uint8_t lengths[256];
@@ -121,8 +121,8 @@ class JpegTokenStore {
     std::uint32_t Read(const Provisional& table, std::uint32_t& appended) {
       Refill();
       const std::uint32_t entry = table.decode[bits >> (64 - kMaxCodeLength)];
-      const std::uint32_t symbol = entry & 0xFFu;
-      const std::uint32_t taken = entry >> 8;  // at least 1: every code has a bit
+      const std::uint32_t symbol = entry >> 8;
+      const std::uint32_t taken = entry & 0xFFu;  // at least 1: every code has a bit
       appended = static_cast<std::uint32_t>(bits >> (64 - taken)) & ((1u << (symbol & 15)) - 1);
       bits <<= taken;
       held -= taken;

@@ -98,7 +98,7 @@ TEST(TokenStore, EveryProvisionalCodeDecodesToItsSymbol) {
       const std::uint32_t index = std::uint32_t{code->codes[symbol]}
                                   << (JpegTokenStore::kMaxCodeLength - length);
       // With the bits of the code, those appended to it: as many as the low four bits say.
-      EXPECT_EQ(code->decode[index], (length + (symbol & 15)) << 8 | symbol);
+      EXPECT_EQ(code->decode[index], symbol << 8 | (length + (symbol & 15)));
     }
   }
 }
