@@ -2,13 +2,14 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Graphics/JPEGsource/jpegprogressmeter.h"
 #include "Graphics/JPEGsource/jpegrowworkers.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
 #include "Graphics/JPEGsource/jpgforwarddct.h"
-#include "Graphics/rasterimage.h"
+#include "Graphics/pixelrows.h"
 
 namespace Quorvante {
 
@@ -67,12 +68,10 @@ std::uint32_t ConvertRowInGroups(const Pixel* pixels, std::uint32_t column, std:
   return column;
 }
 
-// Converts image row row into columns samples of each plane that is not null, padding with
-// the row's last pixel.
-void ConvertImageRow(const RasterImage& image, std::uint32_t row, std::size_t columns,
+// Converts a row of width pixels into columns samples of each plane that is not null,
+// padding with the row's last pixel.
+void ConvertImageRow(const Pixel* pixel, std::uint32_t width, std::size_t columns,
                      std::uint8_t* yRow, std::uint8_t* cbRow, std::uint8_t* crRow) {
-  const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
-  const Pixel* pixel = image.Pixels() + static_cast<std::size_t>(row) * width;
   std::uint32_t column = 0;
 #if QUORVANTE_AVX_PATHS
   static const bool wide = UseAvx2();
@@ -96,20 +95,26 @@ void ConvertImageRow(const RasterImage& image, std::uint32_t row, std::size_t co
 
 }  // namespace
 
-void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::uint32_t rowCount,
-                       std::size_t columns, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr) {
+void ConvertColourRows(PixelRows& image, std::uint32_t firstRow, std::uint32_t rowCount,
+                       std::size_t columns, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr,
+                       Pixel* buffer) {
+  const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
   const std::uint32_t last = static_cast<std::uint32_t>(image.Height()) - 1;
+  // Rows below the image repeat its last row, so only those within it are read.
+  const std::uint32_t from = std::min(firstRow, last);
+  const std::uint32_t inImage = std::min(rowCount, last - from + 1);
+  const Pixel* pixels = image.Rows(from, inImage, buffer);
   auto rowOf = [columns](std::uint8_t* plane, std::uint32_t r) {
     return plane == nullptr ? nullptr : plane + r * columns;
   };
   for (std::uint32_t r = 0; r < rowCount; ++r) {
-    // Rows below the image repeat its last row.
-    const std::uint32_t row = firstRow + r < last ? firstRow + r : last;
-    ConvertImageRow(image, row, columns, rowOf(y, r), rowOf(cb, r), rowOf(cr, r));
+    const std::uint32_t row = std::min(firstRow + r, last) - from;
+    ConvertImageRow(pixels + std::size_t{row} * width, width, columns, rowOf(y, r), rowOf(cb, r),
+                    rowOf(cr, r));
   }
 }
 
-void ConvertColour(JpegProgressTarget& progress, const RasterImage& image, std::uint32_t maxH,
+void ConvertColour(JpegProgressTarget& progress, PixelRows& image, std::uint32_t maxH,
                    std::uint32_t maxV, JpegEncoderComponent& y, JpegEncoderComponent& cb,
                    JpegEncoderComponent& cr, std::uint32_t threads) {
   const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
@@ -124,11 +129,13 @@ void ConvertColour(JpegProgressTarget& progress, const RasterImage& image, std::
 
   // Bands of image rows, each reported row by row once converted.
   const std::uint32_t bands = (height + kRowsPerBand - 1) / kRowsPerBand;
-  RowWorkers workers(threads, bands, bands, [&](std::uint32_t band, std::uint32_t) {
+  const PixelRowBuffers buffers(image, threads, kRowsPerBand);
+  RowWorkers workers(threads, bands, bands, [&](std::uint32_t band, std::uint32_t maker) {
     const std::uint32_t first = band * kRowsPerBand;
     const std::uint32_t count = first + kRowsPerBand < height ? kRowsPerBand : height - first;
     ConvertColourRows(image, first, count, columns, y.Samples() + first * columns,
-                      cb.Samples() + first * columns, cr.Samples() + first * columns);
+                      cb.Samples() + first * columns, cr.Samples() + first * columns,
+                      buffers.For(maker));
   });
   for (std::uint32_t row = 0; row < height; ++row) {
     if (row % kRowsPerBand == 0) workers.Take(row / kRowsPerBand);
@@ -145,8 +152,8 @@ void ConvertColour(JpegProgressTarget& progress, const RasterImage& image, std::
   meter.Finish();
 }
 
-void ConvertGrayscale(JpegProgressTarget& progress, const RasterImage& image,
-                      JpegEncoderComponent& y, std::uint32_t threads) {
+void ConvertGrayscale(JpegProgressTarget& progress, PixelRows& image, JpegEncoderComponent& y,
+                      std::uint32_t threads) {
   const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
   const std::uint32_t height = static_cast<std::uint32_t>(image.Height());
   const std::uint32_t rows = (height + 7) / 8;
@@ -155,7 +162,10 @@ void ConvertGrayscale(JpegProgressTarget& progress, const RasterImage& image,
   y.SetScanSize(rows, columns);
   ProgressMeter meter(progress, rows);
 
-  RowWorkers workers(threads, rows, rows, [&](std::uint32_t i, std::uint32_t) {
+  const PixelRowBuffers buffers(image, threads, 8);
+  RowWorkers workers(threads, rows, rows, [&](std::uint32_t i, std::uint32_t maker) {
+    const std::uint32_t inImage = std::min(8u, height - 8 * i);
+    const Pixel* pixels = image.Rows(8 * i, inImage, buffers.For(maker));
     SampleBlock block;
     for (std::uint32_t j = 0; j < columns; ++j) {
       for (std::uint32_t r = 0; r < 8; ++r) {
@@ -165,7 +175,7 @@ void ConvertGrayscale(JpegProgressTarget& progress, const RasterImage& image,
           std::memset(out, 128, 8);  // the level shift turns the padding into 0
           continue;
         }
-        const Pixel* pixel = image.Pixels() + static_cast<std::size_t>(imageRow) * width;
+        const Pixel* pixel = pixels + std::size_t{r} * width;
         for (std::uint32_t c = 0; c < 8; ++c) {
           const std::uint32_t imageColumn = 8 * j + c;
           if (imageColumn < width) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Graphics/JPEGsource/jpegcpu.h"
-#include "Graphics/rasterimage.h"
+#include "Graphics/pixelrows.h"
 
 namespace Quorvante {
 
@@ -35,16 +35,18 @@ constexpr std::uint8_t RgbToCr(std::uint8_t red, std::uint8_t green, std::uint8_
 }
 
 // Fills the sample planes of y, cb and cr (sized to whole MCUs of maxH x maxV) from the
-// image, padding right and bottom with copies of the last column and row; on threads threads,
-// reporting from the calling thread.
-void ConvertColour(JpegProgressTarget& progress, const RasterImage& image, std::uint32_t maxH,
+// picture's rows, padding right and bottom with copies of the last column and row; on threads
+// threads, reporting from the calling thread.
+void ConvertColour(JpegProgressTarget& progress, PixelRows& image, std::uint32_t maxH,
                    std::uint32_t maxV, JpegEncoderComponent& y, JpegEncoderComponent& cb,
                    JpegEncoderComponent& cr, std::uint32_t threads);
 
 // Converts rowCount image rows from firstRow on into the planes y, cb and cr that are not
-// null, rows of columns samples each, padding as ConvertColour does.
-void ConvertColourRows(const RasterImage& image, std::uint32_t firstRow, std::uint32_t rowCount,
-                       std::size_t columns, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr);
+// null, rows of columns samples each, padding as ConvertColour does; buffer holds rowCount
+// rows where the picture's rows are read into one (PixelRowBuffers).
+void ConvertColourRows(PixelRows& image, std::uint32_t firstRow, std::uint32_t rowCount,
+                       std::size_t columns, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr,
+                       Pixel* buffer);
 
 // The wider conversion ConvertColourRows takes where UseAvx2 allows: whole groups of sixteen
 // pixels of a row into the planes that are not null; returns how many pixels it converted.
@@ -57,8 +59,8 @@ std::uint32_t Avx2(const Pixel* pixels, std::uint32_t width, std::uint8_t* y, st
 
 // Builds y's data units straight from the image's luminance, padding with the value 128; on
 // threads threads, reporting from the calling thread.
-void ConvertGrayscale(JpegProgressTarget& progress, const RasterImage& image,
-                      JpegEncoderComponent& y, std::uint32_t threads);
+void ConvertGrayscale(JpegProgressTarget& progress, PixelRows& image, JpegEncoderComponent& y,
+                      std::uint32_t threads);
 
 }  // namespace Quorvante
 

@@ -12,6 +12,7 @@
 #include "Graphics/JPEGsource/jpegwritechecks.h"
 #include "Graphics/JPEGsource/jpgoutputstream.h"
 #include "Graphics/fileoutputstream.h"
+#include "Graphics/pixelrows.h"
 #include "Graphics/rasterimage.h"
 #include "Graphics/replacementfile.h"
 
@@ -55,7 +56,7 @@ void JpegEncoder::SetThreads(std::uint32_t count) {
   threadSetting = count;
 }
 
-std::uint32_t JpegEncoder::WritingThreads(const RasterImage& image) const {
+std::uint32_t JpegEncoder::WritingThreads(const PixelRows& image) const {
   return ThreadsFor(
       threadSetting,
       static_cast<std::uint64_t>(image.Width()) * static_cast<std::uint64_t>(image.Height()),
@@ -105,12 +106,22 @@ void JpegEncoder::GetScan(std::uint32_t index, std::uint32_t& componentMask,
 }
 
 void JpegEncoder::WriteImageFile(const std::string& fileName, const RasterImage& image) {
+  RasterRows rows(image);
+  WriteRowsFile(fileName, rows);
+}
+
+void JpegEncoder::WriteImage(JpegOutputStream& stream, const RasterImage& image) {
+  RasterRows rows(image);
+  WriteRows(stream, rows);
+}
+
+void JpegEncoder::WriteRowsFile(const std::string& fileName, PixelRows& image) {
   // A refused setting or image leaves the folder untouched: not even a temporary file.
   CheckSettings(image);
   const bool replaced = WriteReplacing(fileName, [&](std::FILE* file) {
     FileOutputStream stream;
     stream.Attach(file);
-    WriteImage(stream, image);
+    WriteRows(stream, image);
     // An explicit close, so that a file the system did not take in full is reported; after an
     // exception the stream's destructor closes quietly.
     stream.Close();
@@ -119,7 +130,7 @@ void JpegEncoder::WriteImageFile(const std::string& fileName, const RasterImage&
   if (!replaced) throw JpegError(std::string("Cannot Open Input File ") + std::strerror(errno));
 }
 
-void JpegEncoder::WriteImage(JpegOutputStream& stream, const RasterImage& image) {
+void JpegEncoder::WriteRows(JpegOutputStream& stream, PixelRows& image) {
   CheckSettings(image);
 
   for (JpegQuantizationTable& table : quantizationTables) table.used = false;
@@ -149,7 +160,7 @@ void JpegEncoder::ReportProgress(std::uint32_t percent) {
   CallProgressFunction(currentPass, passCount, percent > 100 ? 100 : percent);
 }
 
-void JpegEncoder::CheckSettings(const RasterImage& image) {
+void JpegEncoder::CheckSettings(const PixelRows& image) {
   CheckImageSize(image.Width(), image.Height());
   SetFrameGeometry(image);
   SamplingFrequencies sampling[3];
@@ -164,7 +175,7 @@ void JpegEncoder::CheckSettings(const RasterImage& image) {
   }
 }
 
-void JpegEncoder::SetFrameGeometry(const RasterImage& image) {
+void JpegEncoder::SetFrameGeometry(const PixelRows& image) {
   frameWidth = image.Width();
   frameHeight = image.Height();
   maxHorizontalFrequency = 1;
@@ -216,7 +227,7 @@ void JpegEncoder::SetUpProgress() {
   }
 }
 
-void JpegEncoder::PrepareDataUnits(const RasterImage& image) {
+void JpegEncoder::PrepareDataUnits(PixelRows& image) {
   const std::uint32_t threads = WritingThreads(image);
   if (grayscale) {
     StartPass();

@@ -19,6 +19,7 @@
 namespace Quorvante {
 
 class JpegOutputStream;
+class PixelRows;
 class RasterImage;
 class ScanPassRunner;
 
@@ -77,6 +78,10 @@ class JpegEncoder : public ImageEncoder, public JpegProgressTarget {
   void WriteImageFile(const std::string& fileName, const RasterImage& image) override;
   // Writes one complete JPEG image to the stream.
   virtual void WriteImage(JpegOutputStream& stream, const RasterImage& image);
+  // As WriteImageFile and WriteImage, for pixels that come a few rows at a time (a file read
+  // as it is coded): the same bytes as from a raster of those pixels.
+  void WriteRowsFile(const std::string& fileName, PixelRows& image);
+  void WriteRows(JpegOutputStream& stream, PixelRows& image);
 
   // Reports percent (clamped to 100) of the pass under way; throws GraphicsAbort on cancel.
   void ReportProgress(std::uint32_t percent) override;
@@ -84,25 +89,25 @@ class JpegEncoder : public ImageEncoder, public JpegProgressTarget {
  private:
   void ResetScanTable();
   // The threads that write image (the one place that turns the setting into a count).
-  std::uint32_t WritingThreads(const RasterImage& image) const;
+  std::uint32_t WritingThreads(const PixelRows& image) const;
   // Runs every check that can refuse a write (jpegwritechecks.h) before a byte is written.
   // Sets the frame geometry and scanCount.
-  void CheckSettings(const RasterImage& image);
-  void SetFrameGeometry(const RasterImage& image);
+  void CheckSettings(const PixelRows& image);
+  void SetFrameGeometry(const PixelRows& image);
   std::uint32_t RestartIntervalOf(const JpegScan& entry) const;
   void SetUpProgress();
   void StartPass() { ++currentPass; }
-  void PrepareDataUnits(const RasterImage& image);
+  void PrepareDataUnits(PixelRows& image);
   void WriteFrameSegments(JpegOutputStream& stream, std::uint8_t frameMarker);
   ScanPassRunner MakeScanPassRunner(JpegOutputStream& stream);
   // The scans of the two modes, each pass coded by the runner (jpegsequentialscan.cpp and
   // jpegprogressivescan.cpp).
-  void WriteSequentialBody(JpegOutputStream& stream, const RasterImage& image);
+  void WriteSequentialBody(JpegOutputStream& stream, PixelRows& image);
   // Files coded MCU row by MCU row, their data units supplied by a McuRowCoding
   // (jpegmcurowcoding.h) without holding those of the whole image.
   bool CodesByMcuRows() const;
   class McuRowCoding;
-  void WriteProgressiveBody(JpegOutputStream& stream, const RasterImage& image);
+  void WriteProgressiveBody(JpegOutputStream& stream, PixelRows& image);
 
   std::array<JpegQuantizationTable, 4> quantizationTables;
   std::array<JpegHuffmanTable, 2> acHuffmanTables;

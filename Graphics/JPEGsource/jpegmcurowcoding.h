@@ -26,13 +26,13 @@
 #include "Graphics/JPEGsource/jpegrowworkers.h"
 #include "Graphics/JPEGsource/jpegscanloops.h"
 #include "Graphics/JPEGsource/jpegsegments.h"
-#include "Graphics/rasterimage.h"
+#include "Graphics/pixelrows.h"
 
 namespace Quorvante {
 
 class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
  public:
-  McuRowCoding(JpegEncoder& owner, JpegOutputStream& output, const RasterImage& picture,
+  McuRowCoding(JpegEncoder& owner, JpegOutputStream& output, PixelRows& picture,
                std::uint8_t marker)
       : encoder(owner),
         stream(output),
@@ -42,7 +42,8 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
         maxV(static_cast<std::uint32_t>(owner.maxVerticalFrequency)),
         mcuRows(static_cast<std::uint32_t>(owner.mcuRows)),
         threads(owner.WritingThreads(picture)),
-        window(threads == 1 ? 1 : kRowsAheadPerThread * threads) {
+        window(threads == 1 ? 1 : kRowsAheadPerThread * threads),
+        pixelBuffers(picture, threads, 8 * maxV) {
     const auto width = static_cast<std::uint32_t>(image.Width());
     const auto height = static_cast<std::uint32_t>(image.Height());
     for (std::uint32_t id = 1; id <= 3; ++id) {
@@ -73,7 +74,7 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
           const std::uint32_t mcuRow = firstMcuRow + index;
           std::uint8_t* plane[3] = {Plane(maker, 1), Plane(maker, 2), Plane(maker, 3)};
           ConvertColourRows(image, mcuRow * 8 * maxV, 8 * maxV, columns, plane[0], plane[1],
-                            plane[2]);
+                            plane[2], pixelBuffers.For(maker));
           for (std::uint32_t id = 1; id <= 3; ++id) {
             if (frameMarker == kMarkerProgressiveFrame) {
               encoder.components[id].BuildBandDc(plane[id - 1], mcuRow);
@@ -98,7 +99,8 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
         threads, component.ScanRows(), window, [this, id](std::uint32_t row, std::uint32_t maker) {
           std::uint8_t* plane[3] = {nullptr, nullptr, nullptr};
           plane[id - 1] = Plane(maker, id);
-          ConvertColourRows(image, row * 8, 8, columns, plane[0], plane[1], plane[2]);
+          ConvertColourRows(image, row * 8, 8, columns, plane[0], plane[1], plane[2],
+                            pixelBuffers.For(maker));
           encoder.components[id].BuildBandRow(plane[id - 1], row);
         });
   }
@@ -153,7 +155,7 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
 
   JpegEncoder& encoder;
   JpegOutputStream& stream;
-  const RasterImage& image;
+  PixelRows& image;
   std::uint8_t frameMarker;
   std::uint32_t maxH;
   std::uint32_t maxV;
@@ -163,6 +165,7 @@ class JpegEncoder::McuRowCoding final : public ScanPassRunner::McuRowSource {
   std::size_t columns = 0;
   std::size_t planeBytes = 0;
   std::unique_ptr<std::uint8_t[]> planes;
+  PixelRowBuffers pixelBuffers;      // the rows each maker reads, where they are read
   std::uint32_t firstMcuRow = 0;     // the row the workers' first row stands for
   std::unique_ptr<RowWorkers> rows;  // declared after what its workers use, so it ends first
   std::vector<Report> reports;

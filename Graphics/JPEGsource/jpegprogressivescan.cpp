@@ -44,7 +44,7 @@ void RunPass(ScanPassRunner& runner, const ScanPass& pass) {
 
 }  // namespace
 
-void JpegEncoder::WriteProgressiveBody(JpegOutputStream& stream, const RasterImage& image) {
+void JpegEncoder::WriteProgressiveBody(JpegOutputStream& stream, PixelRows& image) {
   ScanPassRunner runner = MakeScanPassRunner(stream);
   std::unique_ptr<McuRowCoding> coding;
   if (CodesByMcuRows()) {

@@ -6,11 +6,11 @@
 #include "Graphics/JPEGsource/jpegscanloops.h"
 #include "Graphics/JPEGsource/jpegsequentialblocks.h"
 #include "Graphics/JPEGsource/jpegtokenstore.h"
-#include "Graphics/rasterimage.h"
+#include "Graphics/pixelrows.h"
 
 namespace Quorvante {
 
-void JpegEncoder::WriteSequentialBody(JpegOutputStream& stream, const RasterImage& image) {
+void JpegEncoder::WriteSequentialBody(JpegOutputStream& stream, PixelRows& image) {
   if (CodesByMcuRows()) {
     McuRowCoding coding(*this, stream, image, kMarkerBaselineFrame);
     // The output half codes the rows this keeps instead of transforming them again.

@@ -59,7 +59,8 @@ TEST(ColourConversion, WholeRowsMatchThePixelFormulas) {
     const RasterImage image = MakeNoisePicture(width, 3, static_cast<std::uint32_t>(width));
     Components k;
     JpegEncoder encoder;
-    Quorvante::ConvertColour(encoder, image, 1, 1, k.c[0], k.c[1], k.c[2], 1);
+    Quorvante::RasterRows rows(image);
+    Quorvante::ConvertColour(encoder, rows, 1, 1, k.c[0], k.c[1], k.c[2], 1);
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < width; ++x) {
         const Quorvante::Pixel p = *image.PixelAt(y * width + x);
@@ -78,7 +79,8 @@ TEST(ColourConversion, OnePixelFillsWholePlanes) {
   Components k;
   JpegEncoder encoder;
   const RasterImage image(1, 1, Quorvante::MakePixel(1, 2, 3));
-  Quorvante::ConvertColour(encoder, image, 1, 1, k.c[0], k.c[1], k.c[2], 1);
+  Quorvante::RasterRows rows(image);
+  Quorvante::ConvertColour(encoder, rows, 1, 1, k.c[0], k.c[1], k.c[2], 1);
   const std::uint8_t expected[3] = {2, 129, 127};
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(k.c[i].SampleRows(), 8u);
@@ -91,7 +93,8 @@ TEST(ColourConversion, PaddingRepeatsTheLastColumnAndRow) {
   Components k;
   JpegEncoder encoder;
   const RasterImage image = MakeNoisePicture(9, 9, 11);
-  Quorvante::ConvertColour(encoder, image, 1, 1, k.c[0], k.c[1], k.c[2], 1);
+  Quorvante::RasterRows rows(image);
+  Quorvante::ConvertColour(encoder, rows, 1, 1, k.c[0], k.c[1], k.c[2], 1);
   for (const JpegEncoderComponent& c : k.c) {
     ASSERT_EQ(c.SampleColumns(), 16u);
     ASSERT_EQ(c.SampleRows(), 16u);
@@ -112,7 +115,8 @@ TEST(ColourConversion, SampleGeometryOfADownSampledFrame) {
   k.c[0].SetHorizontalFrequency(2);
   k.c[0].SetVerticalFrequency(2);
   const RasterImage image = MakeTestPicture(20, 20);
-  Quorvante::ConvertColour(encoder, image, 2, 2, k.c[0], k.c[1], k.c[2], 1);
+  Quorvante::RasterRows rows(image);
+  Quorvante::ConvertColour(encoder, rows, 2, 2, k.c[0], k.c[1], k.c[2], 1);
   EXPECT_EQ(k.c[1].SampleRows(), 32u);
   EXPECT_EQ(k.c[1].SampleColumns(), 32u);
   EXPECT_EQ(k.c[1].ScanRows(), 2u);
@@ -149,7 +153,8 @@ TEST(ColourConversion, GrayscalePadsWithMidGrey) {
   Components k;
   JpegEncoder encoder;
   const RasterImage image(1, 1, Quorvante::MakePixel(200, 10, 90));
-  Quorvante::ConvertGrayscale(encoder, image, k.c[0], 1);
+  Quorvante::RasterRows rows(image);
+  Quorvante::ConvertGrayscale(encoder, rows, k.c[0], 1);
   ASSERT_EQ(k.c[0].DataUnitRows(), 1u);
   ASSERT_EQ(k.c[0].ScanColumns(), 1u);
   Quorvante::SampleBlock block;
