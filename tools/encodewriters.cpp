@@ -33,7 +33,9 @@ void WriteBmp(const EncodeOptions& options, const Quorvante::RasterImage& image)
   encoder.WriteImageFile(options.output, image);
 }
 
-void WriteJpeg(const EncodeOptions& options, const Quorvante::RasterImage& image) {
+}  // namespace
+
+void WriteJpegRows(const EncodeOptions& options, Quorvante::PixelRows& image) {
   Quorvante::JpegEncoder encoder;
   Apply(options, "--quality", [&] { encoder.SetQuality(options.quality); });
   encoder.SetGrayscale(options.grayscale);
@@ -59,8 +61,10 @@ void WriteJpeg(const EncodeOptions& options, const Quorvante::RasterImage& image
   Apply(options, "--comment", [&] { encoder.SetComment(options.comment); });
   encoder.SetThreads(options.threads);  // checked when parsed
   if (options.progress) encoder.SetProgressFunction(PrintProgress, 0);
-  encoder.WriteImageFile(options.output, image);
+  encoder.WriteRowsFile(options.output, image);
 }
+
+namespace {
 
 // The PNG writer's status-line texts, on stderr.
 class PrintedPngProgress : public PngProgress {
@@ -93,8 +97,10 @@ void WriteEncodedImage(const EncodeOptions& options, const Quorvante::RasterImag
   switch (options.format) {
     case OutputFormat::kBmp:
       return WriteBmp(options, image);
-    case OutputFormat::kJpeg:
-      return WriteJpeg(options, image);
+    case OutputFormat::kJpeg: {
+      Quorvante::RasterRows rows(image);
+      return WriteJpegRows(options, rows);
+    }
     case OutputFormat::kPng:
       return WritePng(options, image);
   }

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "Graphics/pixelrows.h"
 #include "Graphics/rasterimage.h"
 #include "tools/encodeoptions.h"
 
@@ -25,6 +26,8 @@ class OptionError : public std::runtime_error {
 // Writes image to options.output in options.format. A setting the library refuses throws
 // OptionError; errors of the write itself propagate as the library threw them.
 void WriteEncodedImage(const EncodeOptions& options, const Quorvante::RasterImage& image);
+// The JPEG writer of WriteEncodedImage, for pixels that come a few rows at a time.
+void WriteJpegRows(const EncodeOptions& options, Quorvante::PixelRows& image);
 
 }  // namespace rasqet
 

@@ -110,6 +110,13 @@ void ConvertPixels(const std::uint8_t* from, Pixel* to, std::size_t count, bool 
   }
 }
 
+void OpenPnm(const std::string& fileName, std::ifstream& in) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(fileName, ignored)) throw PnmError("cannot open: a folder");
+  in.open(fileName, std::ios::binary);
+  if (!in) throw PnmError(std::string("cannot open: ") + std::strerror(errno));
+}
+
 // A raster for the caller to set every pixel of.
 RasterImage SizedRaster(std::uint32_t width, std::uint32_t height) {
   RasterImage image;
@@ -122,23 +129,40 @@ RasterImage SizedRaster(std::uint32_t width, std::uint32_t height) {
   return image;
 }
 
-}  // namespace
+struct PnmHeader {
+  bool grey = false;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
 
-RasterImage ReadPnm(std::istream& in) {
-  std::streambuf& source = *in.rdbuf();
+PnmHeader ReadPnmHeader(std::streambuf& source) {
   const int p = source.sbumpc();
   const int kind = source.sbumpc();
   if (p != 'P' || (kind != '5' && kind != '6')) {
     throw PnmError("not a binary PPM (P6) or PGM (P5) file");
   }
-  const bool grey = kind == '5';
-  const std::uint32_t width = ReadHeaderNumber(source, "width");
-  const std::uint32_t height = ReadHeaderNumber(source, "height");
+  PnmHeader header;
+  header.grey = kind == '5';
+  header.width = ReadHeaderNumber(source, "width");
+  header.height = ReadHeaderNumber(source, "height");
   const std::uint32_t maxval = ReadHeaderNumber(source, "maxval");
   if (maxval != 255) throw PnmError("only maxval 255 is supported");
-  if (width == 0 || height == 0) throw PnmError("image has no pixels");
+  if (header.width == 0 || header.height == 0) throw PnmError("image has no pixels");
+  if (std::uint64_t{header.width} * header.height > kMaxPixels) {
+    throw PnmError("image too large");
+  }
+  return header;
+}
+
+}  // namespace
+
+RasterImage ReadPnm(std::istream& in) {
+  std::streambuf& source = *in.rdbuf();
+  const PnmHeader header = ReadPnmHeader(source);
+  const bool grey = header.grey;
+  const std::uint32_t width = header.width;
+  const std::uint32_t height = header.height;
   const std::uint64_t pixels = std::uint64_t{width} * height;
-  if (pixels > kMaxPixels) throw PnmError("image too large");
   const std::size_t channels = grey ? 1 : 3;
   const std::uint64_t bytes = pixels * channels;
 
@@ -173,11 +197,51 @@ RasterImage ReadPnm(std::istream& in) {
 }
 
 RasterImage ReadPnm(const std::string& fileName) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(fileName, ignored)) throw PnmError("cannot open: a folder");
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw PnmError(std::string("cannot open: ") + std::strerror(errno));
+  std::ifstream in;
+  OpenPnm(fileName, in);
   return ReadPnm(in);
+}
+
+std::unique_ptr<PnmFileRows> PnmFileRows::Open(const std::string& fileName) {
+  std::ifstream in;
+  OpenPnm(fileName, in);
+  // Nothing is read from a pipe here: ReadPnm reads it from its start.
+  if (!BytesLeft(in)) return nullptr;
+  const PnmHeader header = ReadPnmHeader(*in.rdbuf());
+  const std::size_t channels = header.grey ? 1 : 3;
+  const std::uint64_t bytes = std::uint64_t{header.width} * header.height * channels;
+  const std::optional<std::uint64_t> left = BytesLeft(in);
+  if (!left || *left < bytes) throw PnmError("file is truncated");
+  const std::uint64_t start = static_cast<std::uint64_t>(in.tellg());
+  return std::unique_ptr<PnmFileRows>(
+      new PnmFileRows(std::move(in), header.width, header.height, header.grey, start));
+}
+
+PnmFileRows::PnmFileRows(std::ifstream&& in, std::uint32_t pixelWidth, std::uint32_t pixelHeight,
+                         bool greyFile, std::uint64_t start)
+    : PixelRows(static_cast<std::int32_t>(pixelWidth), static_cast<std::int32_t>(pixelHeight)),
+      file(std::move(in)),
+      grey(greyFile),
+      samplesStart(start) {}
+
+PnmFileRows::~PnmFileRows() = default;
+
+const Pixel* PnmFileRows::Rows(std::uint32_t first, std::uint32_t count, Pixel* buffer) {
+  const std::size_t pixels = std::size_t{count} * static_cast<std::uint32_t>(Width());
+  const std::size_t channels = grey ? 1 : 3;
+  // The samples are read into the end of the buffer and widened from the front in place: a
+  // pixel's four bytes never reach samples not yet widened.
+  auto* samples = reinterpret_cast<std::uint8_t*>(buffer) + pixels * (sizeof(Pixel) - channels);
+  {
+    const std::lock_guard<std::mutex> lock(reading);
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(
+        samplesStart + std::uint64_t{first} * static_cast<std::uint32_t>(Width()) * channels));
+    if (!file) throw PnmError("cannot read: the file changed while it was read");
+    ReadExactly(*file.rdbuf(), samples, pixels * channels);
+  }
+  ConvertPixels(samples, buffer, pixels, grey);
+  return buffer;
 }
 
 }  // namespace rasqet

@@ -4,6 +4,7 @@
 // tool's name and says which option or file it concerns.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -21,9 +22,14 @@ int Run(int argc, char** argv) {
   using namespace rasqet;
   EncodeOptions options;
   Quorvante::RasterImage image;
+  // JPEG reads a file's rows as it codes them, so the picture is never held whole.
+  std::unique_ptr<PnmFileRows> fileRows;
   try {
     options = ParseEncodeOptions(std::vector<std::string>(argv + 1, argv + argc));
-    image = options.sample ? MakeSampleRaster() : ReadPnm(options.input);
+    if (options.format == OutputFormat::kJpeg && !options.sample) {
+      fileRows = PnmFileRows::Open(options.input);
+    }
+    if (fileRows == nullptr) image = options.sample ? MakeSampleRaster() : ReadPnm(options.input);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "rasqet-encode: %s\n%s", e.what(), kEncodeUsage);
     return 2;
@@ -32,7 +38,14 @@ int Run(int argc, char** argv) {
     return 2;
   }
   try {
-    WriteEncodedImage(options, image);
+    if (fileRows != nullptr) {
+      WriteJpegRows(options, *fileRows);
+    } else {
+      WriteEncodedImage(options, image);
+    }
+  } catch (const PnmError& e) {  // the input changed while it was read
+    std::fprintf(stderr, "rasqet-encode: %s: %s\n", options.input.c_str(), e.what());
+    return 2;
   } catch (const OptionError& e) {
     std::fprintf(stderr, "rasqet-encode: %s\n", e.what());
     return 1;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "support/pipebuffer.h"
+#include "support/testfiles.h"
 
 namespace rasqet {
 namespace {
@@ -90,6 +93,65 @@ TEST(PnmReader, LargeImagesReadInChunks) {
           << i;
     }
   }
+}
+
+// A file whose samples count up from seed, so that every row differs.
+std::string PnmBody(bool grey, int width, int height, int seed) {
+  std::string body = std::string(grey ? "P5" : "P6") + " " + std::to_string(width) + " " +
+                     std::to_string(height) + " 255\n";
+  for (int i = 0; i < width * height * (grey ? 1 : 3); ++i) {
+    body += static_cast<char>(i * 7 + seed);
+  }
+  return body;
+}
+
+std::string WriteScratch(const std::string& name, const std::string& bytes) {
+  const std::string path = test::ScratchFile(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// Rows read from the file, in any order and any count, are the rows ReadPnm makes.
+TEST(PnmFileRows, RowsAreThoseOfTheRaster) {
+  struct Case {
+    bool grey;
+    int width, height;
+  } cases[] = {{false, 1, 1}, {false, 13, 9}, {true, 1, 3}, {true, 17, 10}};
+  for (const Case& c : cases) {
+    const std::string body = PnmBody(c.grey, c.width, c.height, c.width);
+    const std::string path = WriteScratch("rows.pnm", body);
+    const Quorvante::RasterImage raster = Read(body);
+    const auto rows = PnmFileRows::Open(path);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->Width(), c.width);
+    ASSERT_EQ(rows->Height(), c.height);
+    EXPECT_TRUE(rows->ReadsIntoBuffer());
+    std::vector<Quorvante::Pixel> buffer(static_cast<std::size_t>(c.width) * c.height);
+    const std::uint32_t last = static_cast<std::uint32_t>(c.height) - 1;
+    for (const std::uint32_t first : {last, 0u, last / 2}) {
+      const std::uint32_t count = static_cast<std::uint32_t>(c.height) - first;
+      const Quorvante::Pixel* pixels = rows->Rows(first, count, buffer.data());
+      for (std::size_t i = 0; i < std::size_t{count} * c.width; ++i) {
+        ASSERT_EQ(pixels[i], *raster.PixelAt(static_cast<std::int32_t>(first * c.width + i)))
+            << c.width << "x" << c.height << " from row " << first << ", pixel " << i;
+      }
+    }
+  }
+}
+
+TEST(PnmFileRows, FilesThatDoNotHoldTheirPixels) {
+  const std::string path = WriteScratch("cut.ppm", PnmBody(false, 4, 4, 0));
+  auto rows = PnmFileRows::Open(path);
+  ASSERT_NE(rows, nullptr);
+  std::vector<Quorvante::Pixel> buffer(16);
+  // Cut short after it was opened: the rows past the end cannot be had.
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 5);
+  EXPECT_NO_THROW(rows->Rows(0, 3, buffer.data()));
+  EXPECT_THROW(rows->Rows(2, 2, buffer.data()), PnmError);
+  // Cut short before: refused when opened, like a malformed header.
+  EXPECT_THROW(PnmFileRows::Open(path), PnmError);
+  EXPECT_THROW(PnmFileRows::Open(WriteScratch("bad.ppm", "P3 1 1 255\n0 0 0\n")), PnmError);
+  EXPECT_THROW(PnmFileRows::Open(test::ScratchFile("missing.ppm")), PnmError);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,56 @@ TEST(RasqetEncodeJpeg, WritesTheSampleWithDefaults) {
   EXPECT_EQ(decoded.width, 320);
   EXPECT_EQ(decoded.height, 240);
   EXPECT_EQ(decoded.components, 3);
+}
+
+// A JPEG is coded from the rows of an input file as they are read, and from a raster when the
+// input comes through a pipe: the bytes are the same, on one thread and on two, for every kind
+// of file the encoder writes.
+TEST(RasqetEncodeJpeg, FileRowsGiveTheBytesOfTheRaster) {
+  // Odd sizes, so that the last MCU row and column are padded; samples of a smooth ramp with
+  // a hatch of lines, so that blocks differ.
+  auto write = [](const std::string& name, bool grey, int width, int height) {
+    std::string body = std::string(grey ? "P5" : "P6") + " " + std::to_string(width) + " " +
+                       std::to_string(height) + " 255\n";
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const bool line = (x + 2 * y) % 29 < 2;
+        for (int channel = 0; channel < (grey ? 1 : 3); ++channel) {
+          body += static_cast<char>(line ? 20 * channel : x + y * (channel + 1));
+        }
+      }
+    }
+    const std::string path = ScratchFile(name);
+    std::ofstream(path, std::ios::binary) << body;
+    return path;
+  };
+  const std::string inputs[] = {write("rows.ppm", false, 203, 77), write("rows.pgm", true, 61, 45)};
+  const char* settings[] = {
+      "",
+      "--sampling 2x2,1x1,1x1 --restart-rows 1",
+      "--progressive",
+      "--progressive --sampling 2x2,1x1,1x1",
+      "--grayscale",
+      "--scan 2:63:0 --scan 12:63:0",  // two sequential scans: coded from whole planes
+  };
+  for (const std::string& input : inputs) {
+    for (const char* options : settings) {
+      for (const char* threads : {"1", "2"}) {
+        const std::string environment = std::string("RASQET_THREADS=") + threads + " ";
+        const std::string fromFile = ScratchFile("from-file.jpg");
+        const std::string fromPipe = ScratchFile("from-pipe.jpg");
+        const CommandResult file = RunCommand(environment + RASQET_ENCODE + " " + options + " " +
+                                              ShellQuote(input) + " " + ShellQuote(fromFile));
+        const CommandResult pipe =
+            RunCommand("cat " + ShellQuote(input) + " | " + environment + RASQET_ENCODE + " " +
+                       options + " /dev/stdin " + ShellQuote(fromPipe));
+        ASSERT_EQ(file.exitCode, 0) << options << ": " << file.output;
+        ASSERT_EQ(pipe.exitCode, 0) << options << ": " << pipe.output;
+        EXPECT_TRUE(ReadFileBytes(fromFile) == ReadFileBytes(fromPipe))
+            << input << " " << options << " on " << threads << " threads";
+      }
+    }
+  }
 }
 
 TEST(RasqetEncodeJpeg, ScanEntriesReplaceThePlan) {

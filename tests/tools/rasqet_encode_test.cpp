@@ -166,15 +166,21 @@ TEST(RasqetEncode, OutOfMemoryIsReported) {
 #if defined(RASQET_ADDRESS_SANITIZER)
   GTEST_SKIP() << "an address-space limit does not suit the sanitizer";
 #else
-  // A sparse file: the header promises 400 MB of grey samples and the file holds them, but
-  // the 1.6 GB raster does not fit in 300 MB of address space.
-  const std::string input = WritePpm("vast.pgm", "P5 20000 20000 255\n");
-  std::filesystem::resize_file(input, 400000000 + 20);
-  const auto result = RunCommand("ulimit -v 300000; " + ShellQuote(RASQET_ENCODE) + " " +
-                                 ShellQuote(input) + " " + ScratchFile("vast.jpg") + " 2>&1");
+  // A sparse file: the header promises 144 MB of grey samples and the file holds them. The
+  // 576 MB raster a BMP is made from does not fit in 300 MB of address space; a JPEG is coded
+  // from the file's rows as they are read and needs no raster.
+  const std::string input = WritePpm("vast.pgm", "P5 12000 12000 255\n");
+  std::filesystem::resize_file(input, 144000000 + 20);
+  auto encode = [&](const std::string& output) {
+    return RunCommand("ulimit -v 300000; " + ShellQuote(RASQET_ENCODE) + " " + ShellQuote(input) +
+                      " " + ScratchFile(output) + " 2>&1");
+  };
+  const auto bmp = encode("vast.bmp");
+  EXPECT_EQ(bmp.exitCode, 1) << bmp.output;
+  EXPECT_EQ(bmp.output, "rasqet-encode: out of memory\n");
+  const auto jpeg = encode("vast.jpg");
+  EXPECT_EQ(jpeg.exitCode, 0) << jpeg.output;
   std::filesystem::remove(input);
-  EXPECT_EQ(result.exitCode, 1) << result.output;
-  EXPECT_EQ(result.output, "rasqet-encode: out of memory\n");
 #endif
 }
 
