@@ -108,6 +108,7 @@ class JpegEncoder : public ImageEncoder, public JpegProgressTarget {
   bool CodesByMcuRows() const;
   class McuRowCoding;
   void WriteProgressiveBody(JpegOutputStream& stream, PixelRows& image);
+  void CodeProgressiveScans(JpegOutputStream& stream, PixelRows& image);
 
   std::array<JpegQuantizationTable, 4> quantizationTables;
   std::array<JpegHuffmanTable, 2> acHuffmanTables;

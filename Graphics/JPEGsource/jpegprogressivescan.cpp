@@ -1,12 +1,17 @@
 // The body of a progressive file: the scan table is swept again and again, each entry
 // writing its next pass (first pass, then one refinement per sweep) until a sweep writes
 // nothing. Progressive files have no restart intervals.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegmcurowcoding.h"
 #include "Graphics/JPEGsource/jpegprogressiveblocks.h"
 #include "Graphics/JPEGsource/jpegscanloops.h"
+#include "Graphics/largepages.h"
+#include "Graphics/pixelrows.h"
+#include "Graphics/rasterimage.h"
 
 namespace Quorvante {
 
@@ -42,9 +47,36 @@ void RunPass(ScanPassRunner& runner, const ScanPass& pass) {
   }
 }
 
+// Every row of a source, read once into a raster.
+RasterImage ReadWhole(PixelRows& image) {
+  RasterImage raster;
+  raster.SetSizeUnfilled(image.Width(), image.Height());
+  const auto width = static_cast<std::size_t>(image.Width());
+  const auto height = static_cast<std::uint32_t>(image.Height());
+  PreferLargePages(raster.Pixels(), width * height * sizeof(Pixel));
+  constexpr std::uint32_t kRowsAtOnce = 16;  // read and widened while in the cache
+  for (std::uint32_t first = 0; first < height; first += kRowsAtOnce) {
+    const std::uint32_t count = std::min(kRowsAtOnce, height - first);
+    Pixel* to = raster.Pixels() + first * width;
+    const Pixel* rows = image.Rows(first, count, to);
+    if (rows != to) std::memcpy(to, rows, count * width * sizeof(Pixel));
+  }
+  return raster;
+}
+
 }  // namespace
 
 void JpegEncoder::WriteProgressiveBody(JpegOutputStream& stream, PixelRows& image) {
+  if (CodesByMcuRows() && image.ReadsIntoBuffer()) {
+    // Each pass converts the rows again: they are read once, not once a pass.
+    const RasterImage raster = ReadWhole(image);
+    RasterRows rows(raster);
+    return CodeProgressiveScans(stream, rows);
+  }
+  CodeProgressiveScans(stream, image);
+}
+
+void JpegEncoder::CodeProgressiveScans(JpegOutputStream& stream, PixelRows& image) {
   ScanPassRunner runner = MakeScanPassRunner(stream);
   std::unique_ptr<McuRowCoding> coding;
   if (CodesByMcuRows()) {
