@@ -13,7 +13,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Graphics/JPEGsource/jpegcpu.h"
 #include "Graphics/largepages.h"
+
+#if QUORVANTE_AVX_PATHS
+#include <immintrin.h>
+#endif
 
 namespace rasqet {
 
@@ -90,16 +95,44 @@ void ReadExactly(std::streambuf& in, std::uint8_t* to, std::size_t count) {
   }
 }
 
+#if QUORVANTE_AVX_PATHS
+// Eight pixels a step, four from each half of the register: each half loads sixteen bytes of
+// which it widens twelve, so a step reads four bytes past its pixels and the last pixels are
+// left to the caller. Returns how many pixels it widened. The samples may lie further on in
+// the same buffer (PnmFileRows): a step's stores end before the next step's loads begin.
+__attribute__((target("avx2"))) std::size_t WidenColourAvx2(const std::uint8_t* from, Pixel* to,
+                                                            std::size_t count) {
+  // Blue, green, red of each pixel, then a zero byte (an index with its top bit set).
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 2, 1,
+                                         0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  std::size_t i = 0;
+  for (; i + 10 <= count; i += 8, from += 24) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 12));
+    const __m256i samples = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_shuffle_epi8(samples, order));
+  }
+  return i;
+}
+#endif
+
 void ConvertPixels(const std::uint8_t* from, Pixel* to, std::size_t count, bool grey) {
   if (grey) {
     for (std::size_t i = 0; i < count; ++i) to[i] = Pixel{from[i]} * 0x010101u;
     return;
   }
+  std::size_t i = 0;
+#if QUORVANTE_AVX_PATHS
+  static const bool wide = Quorvante::UseAvx2();
+  if (wide) {
+    i = WidenColourAvx2(from, to, count);
+    from += 3 * i;
+  }
+#endif
   // Each pixel from one four-byte load, red first in memory, so the byte-swapped word shifted
   // down by a byte is the pixel; the last one is read byte by byte, as its load would pass the
   // end of the samples.
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a four-byte load puts red lowest");
-  std::size_t i = 0;
   for (; i + 1 < count; ++i, from += 3) {
     std::uint32_t word;
     std::memcpy(&word, from, sizeof word);
