@@ -2,9 +2,11 @@
 # Loads DXF drawings of a million entities into the stand-in host and exports each as PNG at
 # 4000 x 3000 through the module, reporting the file size, the time and peak resident memory
 # of a session that only loads the drawing, and the time of the export (from the host's
-# --times transcript) with the peak memory of that session. The drawings are generated here
+# --times transcript: the drawing into the raster, the PNG writer, and the whole export as a
+# multiple of the load) with the peak memory of that session. The drawings are generated here
 # by bench/dxf_generate.sh (never committed):
-#   lines   a million LINEs with short coordinates (about 39 bytes each)
+#   lines   a million LINEs with short coordinates (about 39 bytes each), ends anywhere
+#   third   a million LINEs of random direction, each up to a third of the sheet long
 #   mixed   a million entities: lines, circles, arcs, bulged polylines and texts
 #
 #   bash bench/dxf_bench.sh
@@ -20,12 +22,14 @@ time_tool=/usr/bin/time
 [[ -x $time_tool ]] || { echo "dxf_bench: $time_tool not found (package 'time')" >&2; exit 2; }
 mkdir -p "$dir"
 
-bash "$root/bench/dxf_generate.sh" lines 1000000 > "$dir/lines.dxf"
-bash "$root/bench/dxf_generate.sh" mixed 1000000 > "$dir/mixed.dxf"
+drawings=(lines third mixed)
+for name in "${drawings[@]}"; do
+  bash "$root/bench/dxf_generate.sh" "$name" 1000000 > "$dir/$name.dxf"
+done
 
-printf '%-7s %8s %9s %8s %9s %10s %9s\n' drawing "file MiB" entities "load s" "load MiB" \
-  "export s" "peak MiB"
-for name in lines mixed; do
+printf '%-7s %8s %9s %8s %9s %8s %8s %10s %6s %9s\n' drawing "file MiB" entities "load s" \
+  "load MiB" "draw s" "PNG s" "export s" "/load" "peak MiB"
+for name in "${drawings[@]}"; do
   rm -f "$dir/registry.reg"
   printf 'quit\n' > "$dir/load.txt"
   "$time_tool" -f '%e %M' -o "$dir/load" "$host" --strict --drawing "$dir/$name.dxf" \
@@ -39,8 +43,11 @@ for name in lines mixed; do
     / drawing: / && !entities { entities = $0; sub(/ entities on.*/, "", entities)
                                 sub(/.*, /, "", entities) }
     / export "PNG File"/ && !start { start = $1 }
+    / status: Saving PNG file\.\.\.$/ && !saving { saving = $1 }
     / end of export/ { done = $1 }
     END { split(load, l, " ")
-          printf "%-7s %8.1f %9s %8.1f %9.1f %10.1f %9.1f\n", name, bytes / 1048576, entities,
-          l[1], l[2] / 1024, (done - start) / 1000, peak / 1024 }' "$dir/transcript"
+          printf "%-7s %8.1f %9s %8.1f %9.1f %8.1f %8.1f %10.1f %6.2f %9.1f\n", name,
+          bytes / 1048576, entities, l[1], l[2] / 1024, (saving - start) / 1000,
+          (done - saving) / 1000, (done - start) / 1000, (done - start) / 1000 / l[1],
+          peak / 1024 }' "$dir/transcript"
 done

@@ -4,14 +4,16 @@
 #
 #   bash bench/dxf_generate.sh lines N     N LINEs with short integer coordinates in 0..1000
 #                                          (about 39 bytes each)
+#   bash bench/dxf_generate.sh third N     N LINEs of random direction over 0..1000, each up to a
+#                                          third of the sheet long
 #   bash bench/dxf_generate.sh mixed N     N entities in groups of five: a line, a circle, an arc,
 #                                          a bulged closed polyline and a text (N / 5 groups)
 #   bash bench/dxf_generate.sh sketch N    N entities of kinds every DXF reader takes: nine in
 #                                          ten LINEs of random length and direction, the rest
 #                                          ARCs and TEXTs, over 0..1000
 set -euo pipefail
-kind=${1:?usage: dxf_generate.sh lines|mixed|sketch N}
-count=${2:?usage: dxf_generate.sh lines|mixed|sketch N}
+kind=${1:?usage: dxf_generate.sh lines|third|mixed|sketch N}
+count=${2:?usage: dxf_generate.sh lines|third|mixed|sketch N}
 case "$kind" in
   lines)
     awk -v n="$count" 'BEGIN {
@@ -19,6 +21,16 @@ case "$kind" in
       for (i = 0; i < n; i++)
         printf "0\nLINE\n8\n0\n10\n%d\n20\n%d\n11\n%d\n21\n%d\n", rand() * 1000, rand() * 1000,
           rand() * 1000, rand() * 1000
+      print "0\nENDSEC\n0\nEOF" }'
+    ;;
+  third)
+    awk -v n="$count" 'BEGIN {
+      srand(4); print "0\nSECTION\n2\nENTITIES"
+      for (i = 0; i < n; i++) {
+        x = rand() * 1000; y = rand() * 1000; a = rand() * 6.283185307; r = rand() * 1000 / 3
+        printf "0\nLINE\n8\n0\n10\n%.2f\n20\n%.2f\n11\n%.2f\n21\n%.2f\n", x, y,
+          x + r * cos(a), y + r * sin(a)
+      }
       print "0\nENDSEC\n0\nEOF" }'
     ;;
   mixed)
@@ -51,5 +63,5 @@ case "$kind" in
       }
       print "0\nENDSEC\n0\nEOF" }'
     ;;
-  *) echo "usage: dxf_generate.sh lines|mixed|sketch N" >&2; exit 2 ;;
+  *) echo "usage: dxf_generate.sh lines|third|mixed|sketch N" >&2; exit 2 ;;
 esac
