@@ -108,9 +108,18 @@ class JpegTokenStore {
     explicit Reader(const JpegTokenStore& store) : next(store.buffer.get()) {}
 
     // A DC difference category and its appended bits.
-    void ReadDc(std::uint32_t& size, std::uint32_t& appended) { size = Read(*dcCodes, appended); }
+    void ReadDc(std::uint32_t& size, std::uint32_t& appended) {
+      Refill();
+      size = Read(*dcCodes, appended);
+    }
     // An AC symbol and its appended bits (as many as its size, the low four bits).
     void ReadAc(std::uint32_t& symbol, std::uint32_t& appended) {
+      Refill();
+      symbol = Read(*acCodes, appended);
+    }
+    // As ReadAc, right after another read: a refill leaves room for two symbols, so this one
+    // needs none, and the next symbol's bits wait on no load.
+    void ReadSecondAc(std::uint32_t& symbol, std::uint32_t& appended) {
       symbol = Read(*acCodes, appended);
     }
 
@@ -119,7 +128,6 @@ class JpegTokenStore {
     // 11), which leave the buffer together. Only the table's load lies between one symbol's
     // bits and the next symbol's.
     std::uint32_t Read(const Provisional& table, std::uint32_t& appended) {
-      Refill();
       const std::uint32_t entry = table.decode[bits >> (64 - kMaxCodeLength)];
       const std::uint32_t symbol = entry >> 8;
       const std::uint32_t taken = entry & 0xFFu;  // at least 1: every code has a bit
@@ -128,9 +136,9 @@ class JpegTokenStore {
       held -= taken;
       return symbol;
     }
-    // Tops the buffer up to 56 bits or more, enough for a code and its appended bits (at most
-    // 12 + 15), without a branch: the next eight bytes go in below the bits held, and next
-    // moves past the whole bytes that fitted.
+    // Tops the buffer up to 56 bits or more, enough for two codes with their appended bits
+    // (each at most 12 + 15), without a branch: the next eight bytes go in below the bits held, and
+    // next moves past the whole bytes that fitted.
     void Refill() {
       std::uint64_t word;
       std::memcpy(&word, next, 8);
