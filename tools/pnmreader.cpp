@@ -236,9 +236,15 @@ RasterImage ReadPnm(const std::string& fileName) {
 }
 
 std::unique_ptr<PnmFileRows> PnmFileRows::Open(const std::string& fileName) {
+  // Only a regular file can be read at any row; anything else (a pipe, a folder) is left
+  // unopened for ReadPnm, which reads a pipe from its start and refuses a folder.
+  std::error_code ignored;
+  const std::filesystem::file_status status = std::filesystem::status(fileName, ignored);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return nullptr;
+  }
   std::ifstream in;
   OpenPnm(fileName, in);
-  // Nothing is read from a pipe here: ReadPnm reads it from its start.
   if (!BytesLeft(in)) return nullptr;
   const PnmHeader header = ReadPnmHeader(*in.rdbuf());
   const std::size_t channels = header.grey ? 1 : 3;

@@ -29,7 +29,8 @@ Quorvante::RasterImage ReadPnm(std::istream& in);
 class PnmFileRows final : public Quorvante::PixelRows {
  public:
   // Opens fileName and checks its header and that it holds every pixel (PnmError otherwise);
-  // null for an input whose length cannot be told (a pipe), which ReadPnm takes instead.
+  // null, with nothing read, for anything but a regular file (a pipe), which ReadPnm takes
+  // instead.
   static std::unique_ptr<PnmFileRows> Open(const std::string& fileName);
   ~PnmFileRows() override;
 

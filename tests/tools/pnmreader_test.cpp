@@ -3,6 +3,7 @@
 #include "tools/pnmreader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,15 @@ TEST(PnmFileRows, FilesThatDoNotHoldTheirPixels) {
   EXPECT_THROW(PnmFileRows::Open(path), PnmError);
   EXPECT_THROW(PnmFileRows::Open(WriteScratch("bad.ppm", "P3 1 1 255\n0 0 0\n")), PnmError);
   EXPECT_THROW(PnmFileRows::Open(test::ScratchFile("missing.ppm")), PnmError);
+}
+
+// What is not a regular file is left unopened for ReadPnm: a pipe is read from its start
+// there, and opening a named pipe with no writer would wait for ever.
+TEST(PnmFileRows, OnlyRegularFilesAreReadByRow) {
+  const std::string fifo = test::ScratchFile("rows.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(PnmFileRows::Open(fifo), nullptr);
+  EXPECT_EQ(PnmFileRows::Open(test::ScratchDir().string()), nullptr);
 }
 
 }  // namespace
