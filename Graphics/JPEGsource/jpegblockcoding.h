@@ -93,11 +93,9 @@ inline std::uint32_t LowestBit(std::uint64_t mask) {
 // output's byte stores could otherwise reach it), and copy it back.
 struct CountingHandlers {
   static constexpr bool kOutputPass = false;
-  void Dc(ScanComponent& c, std::uint32_t size, std::int32_t) {
-    c.dcTable->CountSymbol(static_cast<std::uint8_t>(size));
-  }
+  void Dc(ScanComponent& c, std::uint32_t size, std::int32_t) { c.dcTable->CountSymbol(size); }
   void Ac(ScanComponent& c, std::int32_t symbol, std::int32_t, std::uint32_t) {
-    if (symbol >= 0) c.acTable->CountSymbol(static_cast<std::uint8_t>(symbol));
+    if (symbol >= 0) c.acTable->CountSymbol(static_cast<std::uint32_t>(symbol));
   }
   void RestartPoint(std::uint32_t) {}
   void McuRowDone() {}

@@ -25,8 +25,11 @@ class JpegHuffmanTable {
   void Reset();
 
   // A count that reached 2^32 - 1 stays there rather than wrapping to 0 and losing the code.
-  void CountSymbol(std::uint8_t symbol) {
-    if (++frequencies[symbol] == 0) frequencies[symbol] = UINT32_MAX;
+  // The symbol's low byte counts; the coders' symbols are below 256 already, so the mask costs
+  // less than narrowing them, which the compiler may do through memory.
+  void CountSymbol(std::uint32_t symbol) {
+    std::uint32_t& count = frequencies[symbol & 0xFFu];
+    if (++count == 0) count = UINT32_MAX;
   }
 
   // Derives the code lengths (at most 16 bits), the symbol list and the codes from the counts;
