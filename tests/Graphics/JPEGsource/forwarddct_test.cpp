@@ -138,6 +138,18 @@ void PlainForwardDct(const SampleBlock& block, const double* reciprocals, std::i
   }
 }
 
+using NamedDctPath = std::pair<const char*, DctPath>;
+
+// Every version this build and processor can run, and the one the encoder picks.
+std::vector<NamedDctPath> RunnableDctPaths() {
+  std::vector<NamedDctPath> paths = {{"chosen", ForwardDct}, {"SSE2", forward_dct_paths::Sse2}};
+#if QUORVANTE_AVX_PATHS
+  if (UseAvx()) paths.push_back({"AVX", forward_dct_paths::Avx});
+  if (UseAvx512()) paths.push_back({"AVX-512", forward_dct_paths::Avx512});
+#endif
+  return paths;
+}
+
 TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
   std::mt19937 random(77);
   JpegQuantizationTable tables[3];
@@ -145,13 +157,7 @@ TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
   tables[1].LoadChrominanceValues(100);
   tables[2].LoadLuminanceValues(20);
   for (auto& table : tables) table.BuildScaledReciprocals();
-  // Every version this build and processor can run, and the one the encoder picks.
-  std::vector<std::pair<const char*, DctPath>> paths = {{"chosen", ForwardDct},
-                                                        {"SSE2", forward_dct_paths::Sse2}};
-#if QUORVANTE_AVX_PATHS
-  if (UseAvx()) paths.push_back({"AVX", forward_dct_paths::Avx});
-  if (UseAvx512()) paths.push_back({"AVX-512", forward_dct_paths::Avx512});
-#endif
+  const std::vector<NamedDctPath> paths = RunnableDctPaths();
   for (int n = 0; n < 30000; ++n) {
     SampleBlock block;
     for (int i = 0; i < 64; ++i) {
@@ -185,12 +191,7 @@ TEST(ForwardDct, FlatBlocksAtEveryLevelGiveTheBitsOfTheStepByStepTransform) {
   tables.push_back(UniformTable(1, 1));
   tables.push_back(UniformTable(255, 3));
   for (auto& table : tables) table.BuildScaledReciprocals();
-  std::vector<std::pair<const char*, DctPath>> paths = {{"chosen", ForwardDct},
-                                                        {"SSE2", forward_dct_paths::Sse2}};
-#if QUORVANTE_AVX_PATHS
-  if (UseAvx()) paths.push_back({"AVX", forward_dct_paths::Avx});
-  if (UseAvx512()) paths.push_back({"AVX-512", forward_dct_paths::Avx512});
-#endif
+  const std::vector<NamedDctPath> paths = RunnableDctPaths();
   for (const JpegQuantizationTable& table : tables) {
     for (int level = 0; level < 256; ++level) {
       SampleBlock block;
