@@ -33,6 +33,31 @@ void WriteBmp(const EncodeOptions& options, const Quorvante::RasterImage& image)
   encoder.WriteImageFile(options.output, image);
 }
 
+// The PNG writer's status-line texts, on stderr.
+class PrintedPngProgress : public PngProgress {
+ public:
+  void Started() override { std::fprintf(stderr, "Saving PNG file...\n"); }
+  void RowWritten(std::uint32_t percent) override {
+    std::fprintf(stderr, "Saving PNG file... %u%%\n", percent);
+  }
+};
+
+// Reports progress nowhere.
+class SilentPngProgress : public PngProgress {
+ public:
+  void Started() override {}
+  void RowWritten(std::uint32_t) override {}
+};
+
+void WritePng(const EncodeOptions& options, const Quorvante::RasterImage& image) {
+  PrintedPngProgress printed;
+  SilentPngProgress silent;
+  PngProgress& progress = options.progress ? static_cast<PngProgress&>(printed) : silent;
+  if (!WritePngFile(options.output, image, options.pngLevel, progress)) {
+    throw PngWriteError("Error saving PNG file!");
+  }
+}
+
 }  // namespace
 
 void WriteJpegRows(const EncodeOptions& options, Quorvante::PixelRows& image) {
@@ -63,35 +88,6 @@ void WriteJpegRows(const EncodeOptions& options, Quorvante::PixelRows& image) {
   if (options.progress) encoder.SetProgressFunction(PrintProgress, 0);
   encoder.WriteRowsFile(options.output, image);
 }
-
-namespace {
-
-// The PNG writer's status-line texts, on stderr.
-class PrintedPngProgress : public PngProgress {
- public:
-  void Started() override { std::fprintf(stderr, "Saving PNG file...\n"); }
-  void RowWritten(std::uint32_t percent) override {
-    std::fprintf(stderr, "Saving PNG file... %u%%\n", percent);
-  }
-};
-
-// Reports progress nowhere.
-class SilentPngProgress : public PngProgress {
- public:
-  void Started() override {}
-  void RowWritten(std::uint32_t) override {}
-};
-
-void WritePng(const EncodeOptions& options, const Quorvante::RasterImage& image) {
-  PrintedPngProgress printed;
-  SilentPngProgress silent;
-  PngProgress& progress = options.progress ? static_cast<PngProgress&>(printed) : silent;
-  if (!WritePngFile(options.output, image, options.pngLevel, progress)) {
-    throw PngWriteError("Error saving PNG file!");
-  }
-}
-
-}  // namespace
 
 void WriteEncodedImage(const EncodeOptions& options, const Quorvante::RasterImage& image) {
   switch (options.format) {
