@@ -33,17 +33,14 @@ int WINAPI AddEntityExtents(void*, const EntityRec* entity, void*, void*) {
   return 0;
 }
 
-// Draws the extents of the visible entities for `save` to write to fileName; false after
-// telling the user why not.
-bool DrawDrawing(Quorvante::RasterImage& image, SaveDriver save, const char* fileName,
-                 std::string& notice) {
+// Draws the extents of the visible entities and writes them with `save` to fileName.
+void DrawAndSaveDrawing(SaveDriver save, const char* fileName) {
   LoadExportOptions(true);
   _BgnPExtents();
   DLScan(0, AddEntityExtents, 0, 0, 0);
   ExtentsRec extents = {};
   _EndPExtents(&extents);
-  return DrawPictureFor(image, {extents.x0, extents.y0, extents.x1, extents.y1}, save, fileName,
-                        notice);
+  DrawAndSave({extents.x0, extents.y0, extents.x1, extents.y1}, save, fileName);
 }
 
 // An export routine: the drawing written to the file the host names in string 3307.
@@ -53,11 +50,7 @@ void ExportDrawing(SaveDriver save) {
     char fileName[kExportNameBuffer] = {};
     FullFileName(exportName ? exportName : "", fileName);
     fileName[kExportNameBuffer - 1] = '\0';
-    Quorvante::RasterImage image;
-    std::string notice;
-    if (!DrawDrawing(image, save, fileName, notice)) return;
-    save(image, fileName);
-    if (!notice.empty()) _StatusMsg(notice.c_str());
+    DrawAndSaveDrawing(save, fileName);
   } catch (...) {
     ReportSaveFailure();
   }
@@ -70,12 +63,7 @@ void WINAPI AfterBmpFileName(int cancelled, int, int) {
       FullFileName(bmpFileName, bmpFileName);
       bmpFileName[kFileNameBuffer - 1] = '\0';
       // BMP whatever the name's extension.
-      Quorvante::RasterImage image;
-      std::string notice;
-      if (DrawDrawing(image, SaveBmpFile, bmpFileName, notice)) {
-        SaveBmpFile(image, bmpFileName);
-        if (!notice.empty()) _StatusMsg(notice.c_str());
-      }
+      DrawAndSaveDrawing(SaveBmpFile, bmpFileName);
     } catch (...) {
       ReportSaveFailure();
     }

@@ -12,6 +12,7 @@
 #include "host/blackandwhite.h"
 #include "host/exportoptions.h"
 #include "host/sectiongeometry.h"
+#include "output/pngwritebehind.h"
 #include "output/statusline.h"
 
 namespace {
@@ -153,7 +154,7 @@ std::int32_t BandPixels() {
 }  // namespace
 
 int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int32_t height,
-                     WorldRect& rect, double* floatStep) {
+                     WorldRect& rect, double* floatStep, DrawnRows* drawn) {
   _StatusMsg("Preparing image...");
   BandLayout bands;
   if (!PlanBands(width, height, BandPixels(), bands)) return Fail(kInvalidSize);
@@ -200,6 +201,7 @@ int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int
         _StatusMsg(nullptr);
         return kRasteriseFailed;
     }
+    if (drawn != nullptr) drawn->Drawn(band.firstRow + band.rows);
   }
   _StatusMsg(nullptr);
   return kRasterised;
@@ -217,7 +219,7 @@ void CropBitmapToSection(const WorldRect& rect) {
 }
 
 bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver save,
-                    const char* fileName, std::string& notice) {
+                    const char* fileName, std::string& notice, DrawnRows* drawn) {
   notice.clear();
   if (exportOptions.spareAreaMode == kSpareAreaCrop) CropBitmapToSection(rect);
   const std::string refusal =
@@ -228,7 +230,8 @@ bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver sa
     return false;
   }
   double floatStep = 0;
-  switch (RasteriseSection(image, exportOptions.width, exportOptions.height, rect, &floatStep)) {
+  switch (
+      RasteriseSection(image, exportOptions.width, exportOptions.height, rect, &floatStep, drawn)) {
     case kRasterised:
       if (floatStep > 1) {
         char text[200];
@@ -245,4 +248,18 @@ bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver sa
       _ErrorBox("Error: Couldn't create bitmap");
       return false;
   }
+}
+
+void DrawAndSave(const WorldRect& rect, SaveDriver save, const char* fileName) {
+  Quorvante::RasterImage image;
+  std::string notice;
+  if (save == SavePngFile) {
+    PngWriteBehind writer(image, fileName, exportOptions.pngLevel);
+    if (!DrawPictureFor(image, rect, save, fileName, notice, &writer.Rows())) return;
+    writer.Finish();
+  } else {
+    if (!DrawPictureFor(image, rect, save, fileName, notice)) return;
+    save(image, fileName);
+  }
+  if (!notice.empty()) _StatusMsg(notice.c_str());
 }

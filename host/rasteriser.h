@@ -8,6 +8,7 @@
 
 #include "Graphics/rasterimage.h"
 #include "host/hostinterface.h"
+#include "output/drawnrows.h"
 #include "output/savedrivers.h"
 
 // RasteriseSection's results.
@@ -20,8 +21,9 @@ constexpr int kRasteriseCancelled = -1;  // Esc between two bands; "Saving cance
 // x0 <= x1 and y0 <= y1, becomes the window the picture shows. Shows how many of its bands are
 // drawn on the status line, and stops when Esc is held between two bands. floatStep, when
 // given, receives how many pixels a float at the window's coordinates may miss (PlanView).
+// drawn, when given, hears of each band's rows as soon as they are in the image.
 int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int32_t height,
-                     WorldRect& rect, double* floatStep = nullptr);
+                     WorldRect& rect, double* floatStep = nullptr, DrawnRows* drawn = nullptr);
 
 // The DLScan callback that draws one entity: those on shown layers, and annotations on any
 // layer.
@@ -39,8 +41,13 @@ void CropBitmapToSection(const WorldRect& rect);
 // "Couldn't create bitmap" (the reason is on the status line or in an error box before it), or
 // nothing more when Esc cancelled the drawing.
 // Where floats cannot place lines to a pixel (a drawing far from its origin), notice says so,
-// for the status line once the picture is saved; else it is empty.
+// for the status line once the picture is saved; else it is empty. drawn as for
+// RasteriseSection.
 bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver save,
-                    const char* fileName, std::string& notice);
+                    const char* fileName, std::string& notice, DrawnRows* drawn = nullptr);
+
+// The whole export of rect to fileName: DrawPictureFor, then `save`, then the notice. A PNG
+// file is written on a thread of its own while the bands are drawn (PngWriteBehind).
+void DrawAndSave(const WorldRect& rect, SaveDriver save, const char* fileName);
 
 #endif

@@ -119,11 +119,7 @@ void WriteSection() {
     _ErrorBox("Unknown file format");
     return;
   }
-  Quorvante::RasterImage image;
-  std::string notice;
-  if (!DrawPictureFor(image, PickedRectangle(), save, sectionFileName, notice)) return;
-  save(image, sectionFileName);
-  if (!notice.empty()) _StatusMsg(notice.c_str());
+  DrawAndSave(PickedRectangle(), save, sectionFileName);
 }
 
 void WINAPI AfterFileName(int cancelled, int, int) {

@@ -21,7 +21,7 @@ int ZlibLevel(int level) {
 // Everything from the creation of libpng's write structure to its release. libpng's error
 // handler returns here by longjmp, so this frame holds no object with a destructor.
 bool EncodeImage(std::FILE* file, const Quorvante::RasterImage& image, int level,
-                 PngProgress& progress) {
+                 PngProgress& progress, DrawnRows* drawn) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   progress.Started();
@@ -47,7 +47,16 @@ bool EncodeImage(std::FILE* file, const Quorvante::RasterImage& image, int level
   png_set_packing(png);
   png_set_filler(png, 0, PNG_FILLER_AFTER);
   png_set_bgr(png);
+  // Rows [0, drawnRows) may be written; a picture still being drawn has none yet.
+  std::int32_t drawnRows = drawn ? 0 : static_cast<std::int32_t>(height);
   for (png_uint_32 row = 0; row < height; ++row) {
+    if (static_cast<std::int32_t>(row) == drawnRows) {
+      drawnRows = drawn->WaitBeyond(drawnRows);
+      if (drawnRows < 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+      }
+    }
     png_write_row(png, reinterpret_cast<png_const_bytep>(image.Pixels() +
                                                          std::size_t{row} * std::size_t{width}));
     progress.RowWritten(static_cast<std::uint32_t>(std::uint64_t{row} * 100 / height));
@@ -60,9 +69,10 @@ bool EncodeImage(std::FILE* file, const Quorvante::RasterImage& image, int level
 }  // namespace
 
 bool WritePngFile(const std::string& fileName, const Quorvante::RasterImage& image, int level,
-                  PngProgress& progress) {
+                  PngProgress& progress, DrawnRows* drawn) {
   // PNG holds no empty image: refused before anything is created.
   if (image.Width() <= 0 || image.Height() <= 0) return false;
-  return Quorvante::WriteReplacing(
-      fileName, [&](std::FILE* stream) { return EncodeImage(stream, image, level, progress); });
+  return Quorvante::WriteReplacing(fileName, [&](std::FILE* stream) {
+    return EncodeImage(stream, image, level, progress, drawn);
+  });
 }

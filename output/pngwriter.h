@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Graphics/rasterimage.h"
+#include "output/drawnrows.h"
 
 // zlib's own default compression level; the writer also takes it for a level zlib has not.
 constexpr int kPngDefaultLevel = -1;
@@ -24,8 +25,10 @@ class PngProgress {
 };
 
 // Writes image to fileName at zlib compression level (-1 default, 0 to 9). False when the
-// file could not be created or written whole; the folder is then as it was.
+// file could not be created or written whole; the folder is then as it was. With drawn, the
+// image is still being drawn on another thread: each row is written once it is drawn, and
+// the write fails when the drawing is abandoned. progress is told on the writing thread.
 bool WritePngFile(const std::string& fileName, const Quorvante::RasterImage& image, int level,
-                  PngProgress& progress);
+                  PngProgress& progress, DrawnRows* drawn = nullptr);
 
 #endif

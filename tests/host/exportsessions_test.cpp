@@ -164,6 +164,25 @@ TEST(ExportSessions, EscapeCancelsJpegAndBmp) {
   EXPECT_EQ(Outputs(dir), (std::vector<std::string>{"k.bmp", "k.jpg", "k.png"}));
 }
 
+// Esc held between two bands stops the drawing, and with it the PNG file that was being
+// written beside it: an older file keeps its content, and no new file or temporary file is
+// left.
+TEST(ExportSessions, EscapeBetweenBandsLeavesNoPng) {
+  const std::string dir = TestDir();
+  std::ofstream(dir + "/old.png") << "precious";
+  setenv("RASQET_BAND_PIXELS", "9001", 1);
+  CommandResult t = Session(dir, FirstOptions(1000, 750) + "esc\nexport \"PNG File\" old.png\n" +
+                                     "esc\n" + Section("new.png"));
+  unsetenv("RASQET_BAND_PIXELS");
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(t.Has("status: Preparing image... 1%\nstatus: Saving cancelled\nend of export"))
+      << t.output;
+  EXPECT_TRUE(t.Has("status: Saving cancelled\nend of WBSM")) << t.output;
+  EXPECT_FALSE(t.Has("Saving PNG")) << t.output;
+  EXPECT_EQ(Text(dir + "/old.png"), "precious");
+  EXPECT_EQ(Outputs(dir), (std::vector<std::string>{"old.png"}));
+}
+
 // A missing folder, a device or a pipe under the file's name and a file size limit (a full
 // disk as far as the writer can tell): an error box each time, and the folder as it was. A
 // target that is no regular file is refused before the picture is drawn.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exportscripts.h"
+#include "output/pngwriter.h"
 #include "support/hostsession.h"
 #include "support/pngtestsupport.h"
 #include "support/testfiles.h"
@@ -155,9 +156,30 @@ INSTANTIATE_TEST_SUITE_P(SheetsAndEdges, FramedExport,
                            return name + "_" + std::get<1>(param.param);
                          });
 
+// The raster a 24-bit BMP of width x height holds (rows from the bottom, no padding at a width
+// that is a multiple of 4), as the module drew it, less the spare byte.
+Quorvante::RasterImage RasterOfBmp(const std::vector<std::uint8_t>& bmp, int width, int height) {
+  Quorvante::RasterImage image(width, height, 0);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = bmp.data() + 54 + std::size_t(height - 1 - y) * width * 3;
+    for (int x = 0; x < width; ++x) {
+      image.Pixels()[std::size_t(y) * width + x] =
+          Quorvante::MakePixel(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    }
+  }
+  return image;
+}
+
+class NoProgress : public PngProgress {
+  void Started() override {}
+  void RowWritten(std::uint32_t) override {}
+};
+
 // Bands only split the drawing work: the sample drawing (wide walls, arcs, fills, hidden
 // layers) and a DXF drawing with text and hatches, written as BMP in one band and in bands of
-// a few rows down to one row, give the same bytes, with the margins blank or not.
+// a few rows down to one row, give the same bytes, with the margins blank or not. The PNG file,
+// written band by band while the later bands are drawn, has the bytes the PNG writer gives
+// the finished picture.
 TEST(BandedExport, ManyBandsGiveTheOneBandPicture) {
   const std::string dir = TestDir();
   const std::string text = std::string(STANDIN_TEST_DATA) + "/drawings/text.dxf";
@@ -177,8 +199,10 @@ TEST(BandedExport, ManyBandsGiveTheOneBandPicture) {
         } else {
           unsetenv("RASQET_BAND_PIXELS");
         }
-        const CommandResult t =
-            RunHost(dir, kModule, FirstOptions(1000, 750, mode) + "SAVEBMP\nbanded.bmp\n", options);
+        const CommandResult t = RunHost(
+            dir, kModule,
+            FirstOptions(1000, 750, mode) + "SAVEBMP\nbanded.bmp\nexport \"PNG File\" banded.png\n",
+            options);
         unsetenv("RASQET_BAND_PIXELS");
         std::remove((dir + "/registry.reg").c_str());  // the next run starts from the defaults
         ASSERT_EQ(t.exitCode, 0) << t.output;
@@ -189,6 +213,10 @@ TEST(BandedExport, ManyBandsGiveTheOneBandPicture) {
         } else {
           EXPECT_TRUE(bytes == oneBand) << "differs from the picture drawn in one band";
         }
+        NoProgress quiet;
+        ASSERT_TRUE(WritePngFile(dir + "/finished.png", RasterOfBmp(bytes, 1000, 750), 9, quiet));
+        EXPECT_TRUE(ReadFileBytes(dir + "/banded.png") == ReadFileBytes(dir + "/finished.png"))
+            << "the PNG file differs from the finished picture's";
       }
     }
   }

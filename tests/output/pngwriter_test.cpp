@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "support/pngtestsupport.h"
 #include "support/testfiles.h"
@@ -156,6 +159,82 @@ TEST(PngWriter, ReplacesAnExistingFileWhole) {
   for (const auto& entry : fs::directory_iterator(fs::path(name).parent_path())) {
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
   }
+}
+
+// The rows a writer on another thread has handed to libpng, for a picture of 100 rows (whose
+// percentages are row numbers).
+class RowsWritten : public PngProgress {
+ public:
+  void Started() override {}
+  void RowWritten(std::uint32_t percent) override {
+    std::lock_guard<std::mutex> guard(lock);
+    rows = static_cast<int>(percent) + 1;
+    changed.notify_all();
+  }
+  void WaitFor(int count) {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return rows >= count; });
+  }
+
+ private:
+  std::mutex lock;
+  std::condition_variable changed;
+  int rows = 0;
+};
+
+// A picture drawn in bands of 30 rows: every row that is not drawn yet holds rubbish.
+RasterImage Drawing(int drawnRows) {
+  RasterImage image(40, 100, 0xFFFFFFFF);
+  for (int y = 0; y < drawnRows; ++y) {
+    for (int x = 0; x < 40; ++x) image.Pixels()[y * 40 + x] = MakePixel(x * 6, y * 2, 90);
+  }
+  return image;
+}
+
+// The writer takes each row once the drawing says it is done, and no sooner: it reaches the
+// last drawn row and waits there, and the file is the finished picture's.
+TEST(PngWriter, WritesRowsOnlyOnceTheyAreDrawn) {
+  const std::string reference = ScratchFile("drawn-whole.png");
+  ASSERT_TRUE(Write(reference, Drawing(100)));
+
+  RasterImage image = Drawing(0);
+  DrawnRows drawn;
+  RowsWritten progress;
+  const std::string name = ScratchFile("drawn-in-bands.png");
+  bool written = false;
+  std::thread writer([&] { written = WritePngFile(name, image, 9, progress, &drawn); });
+  for (int band = 30; band < 100 + 30; band += 30) {
+    const int rows = std::min(band, 100);
+    const RasterImage finished = Drawing(rows);
+    std::copy(finished.Pixels(), finished.Pixels() + 40 * rows, image.Pixels());
+    drawn.Drawn(rows);
+    progress.WaitFor(rows);  // the writer is now waiting for rows no band has drawn yet
+  }
+  writer.join();
+  ASSERT_TRUE(written);
+  EXPECT_EQ(ReadFileBytes(name), ReadFileBytes(reference));
+}
+
+// A drawing abandoned halfway stops the writer: the file it would have replaced is as it was,
+// and nothing else is left beside it.
+TEST(PngWriter, AbandonedDrawingLeavesTheFolderAsItWas) {
+  const fs::path folder = ScratchFile("abandoned");
+  fs::create_directories(folder);
+  const std::string name = (folder / "picture.png").string();
+  std::ofstream(name) << "precious";
+  const RasterImage image = Drawing(100);
+  DrawnRows drawn;
+  RowsWritten progress;
+  bool written = true;
+  std::thread writer([&] { written = WritePngFile(name, image, 9, progress, &drawn); });
+  drawn.Drawn(30);
+  progress.WaitFor(30);
+  drawn.Abandon();
+  writer.join();
+  EXPECT_FALSE(written);
+  std::ifstream in(name);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 }  // namespace
