@@ -3,8 +3,9 @@
 # the default level 9), then as JPEG, at 4000 x 3000 through the module, reporting the file
 # size, the time and peak resident memory of a session that only loads the drawing, and the
 # times of the exports (from the host's --times transcript: the PNG export's drawing into the
-# raster and its PNG writer, each whole export and its multiple of the load) with the peak
-# memory of that session. The drawings are generated here
+# raster, the time its PNG writer, which compresses beside the drawing, still takes after the
+# last band, each whole export and its multiple of the load) with the peak memory of that
+# session. The drawings are generated here
 # by bench/dxf_generate.sh (never committed):
 #   lines   a million LINEs with short coordinates (about 39 bytes each), ends anywhere
 #   third   a million LINEs of random direction, each up to a third of the sheet long
@@ -29,7 +30,7 @@ for name in "${drawings[@]}"; do
 done
 
 printf '%-7s %8s %9s %8s %9s %8s %8s %10s %6s %8s %6s %9s\n' drawing "file MiB" entities \
-  "load s" "load MiB" "draw s" "PNG s" "PNG exp s" "/load" "JPEG s" "/load" "peak MiB"
+  "load s" "load MiB" "draw s" "PNG+ s" "PNG exp s" "/load" "JPEG s" "/load" "peak MiB"
 for name in "${drawings[@]}"; do
   rm -f "$dir/registry.reg"
   printf 'quit\n' > "$dir/load.txt"
