@@ -77,19 +77,12 @@ struct ReplayBlockCoder {
     put(dcTable, size, appended, size);
     // The prediction goes on into rows coded from data units after the kept ones.
     c.lastDcValue += DcDifference(size, appended);
-    // The AC symbols two by two: the reader refills before the first of each pair only.
-    std::uint32_t k = 1;
-    std::uint32_t symbol;
-    reader.ReadSecondAc(symbol, appended);  // the DC's refill leaves room for it
-    for (;;) {
-      put(acTable, symbol, appended, symbol & 15);
-      k += (symbol >> 4) + 1;
-      if (symbol == 0x00 || k >= 64) break;  // end of block, or the last coefficient coded
+    for (std::uint32_t k = 1; k < 64;) {
+      std::uint32_t symbol;
       reader.ReadAc(symbol, appended);
       put(acTable, symbol, appended, symbol & 15);
+      if (symbol == 0x00) break;  // end of block
       k += (symbol >> 4) + 1;
-      if (symbol == 0x00 || k >= 64) break;
-      reader.ReadSecondAc(symbol, appended);
     }
     *tokens = reader;
   }

@@ -14,9 +14,9 @@ void JpegEncoder::WriteSequentialBody(JpegOutputStream& stream, PixelRows& image
   if (CodesByMcuRows()) {
     McuRowCoding coding(*this, stream, image, kMarkerBaselineFrame);
     // The output half codes the rows this keeps instead of transforming them again.
-    JpegTokenStore tokens(JpegTokenStore::ByteLimitFor(static_cast<std::size_t>(image.Width()) *
-                                                       static_cast<std::size_t>(image.Height()) *
-                                                       sizeof(Pixel)));
+    JpegTokenStore tokens(JpegTokenStore::ByteLimitFor(static_cast<std::uint32_t>(image.Width()),
+                                                       static_cast<std::uint32_t>(image.Height()),
+                                                       !image.ReadsIntoBuffer()));
     ScanPassRunner runner = MakeScanPassRunner(stream);
     runner.SetMcuRowSource(&coding);
     runner.SetTokenStore(&tokens);

@@ -46,9 +46,8 @@ TEST(TokenStore, KeepsWholeRowsWithinItsLimitAndGivesThemBack) {
     SCOPED_TRACE(limit);
     JpegTokenStore store(limit);
     JpegTokenStore::Writer writer(store);
-    std::uint64_t bits = 0;
-    std::uint32_t fitting = 0;   // rows whose bits end within the limit: these must be kept
-    std::uint32_t possible = 0;  // rows ending before the word after the limit: these may be
+    std::uint64_t bytes = 0;
+    std::uint32_t fitting = 0;  // rows whose symbols end within the limit: these are kept
     for (const auto& row : rows) {
       // Each row through a copy of the writer, handed back after it, as the coding loops do.
       JpegTokenStore::Writer rowWriter = writer;
@@ -59,18 +58,14 @@ TEST(TokenStore, KeepsWholeRowsWithinItsLimitAndGivesThemBack) {
         } else {
           rowWriter.RecordAc(t.symbol, t.appended, count);
         }
-        bits += (t.dc ? JpegTokenStore::Provisional::Dc() : JpegTokenStore::Provisional::Ac())
-                    .lengths[t.symbol] +
-                count;
+        bytes += count <= 7 ? 2 : 4;  // one word, or two for more appended bits
       }
       rowWriter.EndMcuRow();
       writer = rowWriter;
-      if (bits <= 8 * limit) ++fitting;
-      if (bits < 8 * limit + 128) ++possible;
+      if (bytes <= limit) ++fitting;
     }
     writer.Finish();
-    EXPECT_GE(store.Rows(), fitting);
-    EXPECT_LE(store.Rows(), possible);
+    EXPECT_EQ(store.Rows(), fitting);
     JpegTokenStore::Reader reader(store);
     for (std::uint32_t r = 0; r < store.Rows(); ++r) {
       for (const Token& t : rows[r]) {
@@ -88,25 +83,10 @@ TEST(TokenStore, KeepsWholeRowsWithinItsLimitAndGivesThemBack) {
   }
 }
 
-TEST(TokenStore, EveryProvisionalCodeDecodesToItsSymbol) {
-  for (const JpegTokenStore::Provisional* code :
-       {&JpegTokenStore::Provisional::Dc(), &JpegTokenStore::Provisional::Ac()}) {
-    for (std::uint32_t symbol = 0; symbol < 256; ++symbol) {
-      const std::uint32_t length = code->lengths[symbol];
-      ASSERT_GE(length, 1u);
-      ASSERT_LE(length, JpegTokenStore::kMaxCodeLength);
-      const std::uint32_t index = std::uint32_t{code->codes[symbol]}
-                                  << (JpegTokenStore::kMaxCodeLength - length);
-      // With the bits of the code, those appended to it: as many as the low four bits say.
-      EXPECT_EQ(code->decode[index], symbol << 8 | (length + (symbol & 15)));
-    }
-  }
-}
-
-// Noise at quality 100 costs far more than the store's eighth of the raster, flat rows almost
+// Noise at quality 100 costs far more than the store's fifth of the raster, flat rows almost
 // nothing: the store keeps every row of a flat picture, the flat rows above a band of noise,
-// and no row of a picture that is noise from the top. Each file must carry the coefficients of
-// the picture, with and without restart markers and in every sampling.
+// and at most the first row of a picture that is noise from the top. Each file must carry the
+// coefficients of the picture, with and without restart markers and in every sampling.
 TEST(TokenStore, FilesCarryTheirCoefficientsHoweverManyRowsWereKept) {
   struct Case {
     const char* name;
