@@ -19,21 +19,19 @@ JpegTokenStore::Writer::Writer(JpegTokenStore& owner) : store(&owner) {
   owner.rows = 0;
   owner.buffer.reset(new (std::nothrow) std::uint8_t[owner.limit + kSlackBytes]);
   if (owner.buffer == nullptr) {  // nothing kept: every row is transformed again
-    full = true;
-    next = end = dataEnd = owner.spare;
+    next = end = owner.spare;
     return;
   }
-  next = dataEnd = owner.buffer.get();
+  next = owner.dataEnd = owner.buffer.get();
   end = next + owner.limit;
 }
 
 void JpegTokenStore::Writer::Finish() {
-  if (!full) dataEnd = next;
+  if (store->buffer == nullptr) return;
+  if (end != store->spare) store->dataEnd = next;
   // Zeros after the last symbol, so that a reader's load past the end reads defined bytes (and
   // no more: the rest of the buffer is never touched, so it takes no memory).
-  if (store->buffer != nullptr) std::memset(dataEnd, 0, kTailBytes);
-  store->rows = rows;
-  full = true;
+  std::memset(store->dataEnd, 0, kTailBytes);
   next = end = store->spare;
 }
 

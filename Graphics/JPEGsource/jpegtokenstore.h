@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace Quorvante {
@@ -50,7 +51,7 @@ class JpegTokenStore {
     }
     // Keeps the MCU row just recorded if all of it fit.
     void EndMcuRow() {
-      if (!full) ++rows;
+      if (end != store->spare) ++store->rows;
     }
     // Ends recording; afterwards the store's rows can be read.
     void Finish();
@@ -68,17 +69,15 @@ class JpegTokenStore {
     // The store is full: the symbol just stored stays (in the buffer's slack), the row under
     // way is not kept, and the next words go to the spare ones.
     void Overflow() {
-      if (!full) dataEnd = next;
-      full = true;
+      if (end != store->spare) store->dataEnd = next;
       next = end = store->spare;
     }
 
+    // Only what every symbol needs, so that a coding loop keeps it in registers; the rest is
+    // the store's.
     JpegTokenStore* store;
-    std::uint8_t* next;     // where the next symbol goes
-    std::uint8_t* end;      // the store is full once next passes it
-    std::uint8_t* dataEnd;  // the end of the bytes kept, once full
-    std::uint32_t rows = 0;
-    bool full = false;
+    std::uint8_t* next;  // where the next symbol goes
+    std::uint8_t* end;   // the store is full once next passes it; the spare words once full
   };
 
   // Reads the symbols back in the order they were recorded.
@@ -109,19 +108,30 @@ class JpegTokenStore {
   // The first of two words: this flag and the symbol; the second: the appended bits.
   static constexpr std::uint32_t kTwoWords = 0x8000;
 
-  // In one byte order on every host (a compiler makes each a single move where it can).
+  // In one byte order on every host: a plain copy where it is the host's own.
   static void StoreLittle32(std::uint8_t* to, std::uint32_t value) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(to, &value, 4);
+#else
     for (int i = 0; i < 4; ++i) to[i] = static_cast<std::uint8_t>(value >> (8 * i));
+#endif
   }
   static std::uint32_t LoadLittle32(const std::uint8_t* from) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::uint32_t value;
+    std::memcpy(&value, from, 4);
+    return value;
+#else
     return std::uint32_t{from[0]} | std::uint32_t{from[1]} << 8 | std::uint32_t{from[2]} << 16 |
            std::uint32_t{from[3]} << 24;
+#endif
   }
 
   std::size_t limit;
   std::unique_ptr<std::uint8_t[]> buffer;
   std::uint32_t rows = 0;
-  std::uint8_t spare[8];  // where a full store's symbols go
+  std::uint8_t* dataEnd = nullptr;  // the end of the symbols written to the buffer
+  std::uint8_t spare[8];            // where a full store's symbols go
 };
 
 }  // namespace Quorvante
