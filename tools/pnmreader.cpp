@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -204,16 +205,24 @@ RasterImage ReadPnm(std::istream& in) {
   const std::optional<std::uint64_t> left = BytesLeft(in);
   if (left && *left < bytes) throw PnmError("file is truncated");
   if (!left) {
-    std::vector<std::uint8_t> samples;
-    while (samples.size() < bytes) {
-      const std::size_t have = samples.size();
-      const std::size_t step = static_cast<std::size_t>(
-          std::min<std::uint64_t>(bytes - have, std::max(have, kChunkPixels * channels)));
-      samples.resize(have + step);
-      ReadExactly(source, samples.data() + have, step);
+    // Kept in chunks as they arrive, each let go once its pixels are in the raster: memory
+    // holds little more than the raster at any time, and no growing buffer is ever copied.
+    std::vector<std::unique_ptr<std::uint8_t[]>> chunks;
+    const std::size_t chunkBytes = kChunkPixels * channels;
+    for (std::uint64_t have = 0; have < bytes; have += chunkBytes) {
+      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(bytes - have, chunkBytes));
+      chunks.emplace_back(new std::uint8_t[step]);
+      ReadExactly(source, chunks.back().get(), step);
     }
     RasterImage image = SizedRaster(width, height);
-    ConvertPixels(samples.data(), image.Pixels(), static_cast<std::size_t>(pixels), grey);
+    std::size_t done = 0;
+    for (auto& chunk : chunks) {
+      const auto count =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kChunkPixels, pixels - done));
+      ConvertPixels(chunk.get(), image.Pixels() + done, count, grey);
+      chunk.reset();
+      done += count;
+    }
     return image;
   }
   RasterImage image = SizedRaster(width, height);
