@@ -18,12 +18,12 @@ namespace Quorvante {
 class JpegTokenStore {
  public:
   // The bytes a store may take for a picture of width x height, so that a write's peak memory
-  // stays under the raster's plus a quarter: a fifth of the raster's bytes beside a raster that
-  // is held, as many as the raster's where the rows are read from a file and no raster is
+  // stays under the raster's plus a quarter: an eighth of the raster's bytes beside a raster
+  // that is held, as many as the raster's where the rows are read from a file and no raster is
   // made. Never more than half the address space.
   static std::size_t ByteLimitFor(std::uint32_t width, std::uint32_t height, bool rasterHeld) {
     const std::uint64_t rasterBytes = std::uint64_t{width} * height * 4;
-    const std::uint64_t limit = rasterHeld ? rasterBytes / 5 : rasterBytes;
+    const std::uint64_t limit = rasterHeld ? rasterBytes / 8 : rasterBytes;
     const std::uint64_t most = SIZE_MAX / 2;
     return static_cast<std::size_t>(limit < most ? limit : most);
   }

@@ -83,9 +83,9 @@ TEST(TokenStore, KeepsWholeRowsWithinItsLimitAndGivesThemBack) {
   }
 }
 
-// Noise at quality 100 costs far more than the store's fifth of the raster, flat rows almost
+// Noise at quality 100 costs far more than the store's eighth of the raster, flat rows almost
 // nothing: the store keeps every row of a flat picture, the flat rows above a band of noise,
-// and at most the first row of a picture that is noise from the top. Each file must carry the
+// and no row of a picture that is noise from the top. Each file must carry the
 // coefficients of the picture, with and without restart markers and in every sampling.
 TEST(TokenStore, FilesCarryTheirCoefficientsHoweverManyRowsWereKept) {
   struct Case {
