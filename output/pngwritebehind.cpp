@@ -54,22 +54,24 @@ void PngWriteBehind::Finish() {
     SavePngFile(image, fileName.c_str());
     return;
   }
+  // The status line gets what SavePngFile shows, one percentage a row, whatever the writer
+  // had done while the bands were drawn: the rows it has passed are caught up at once.
   _StatusMsg("Saving PNG file...");
-  std::int64_t shown = -1;
+  const auto height = static_cast<std::uint64_t>(image.Height());
+  std::uint64_t nextRow = 0;  // the first row whose percentage is not shown yet
   std::unique_lock<std::mutex> guard(lock);
   for (;;) {
-    if (percentWritten != shown) {
-      shown = percentWritten;
-      guard.unlock();
-      ShowPercent("Saving PNG file... !01%", static_cast<std::uint32_t>(shown));
-      guard.lock();
-    } else if (done) {
-      break;
-    } else {
-      changed.wait(guard);
+    const std::int64_t written = percentWritten;
+    const bool finished = done;
+    guard.unlock();
+    for (; nextRow < height && static_cast<std::int64_t>(nextRow * 100 / height) <= written;
+         ++nextRow) {
+      ShowPercent("Saving PNG file... !01%", static_cast<std::uint32_t>(nextRow * 100 / height));
     }
+    if (finished) break;
+    guard.lock();
+    changed.wait(guard, [&] { return percentWritten != written || done; });
   }
-  guard.unlock();
   writer.join();
   if (failure) std::rethrow_exception(failure);
   if (!whole) _ErrorBox("Error saving PNG file!");

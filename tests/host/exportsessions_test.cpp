@@ -183,6 +183,24 @@ TEST(ExportSessions, EscapeBetweenBandsLeavesNoPng) {
   EXPECT_EQ(Outputs(dir), (std::vector<std::string>{"old.png"}));
 }
 
+// The PNG writer works beside the drawing, but the status line shows what a writer after it
+// would: every percentage from the first row's on, once the last band is drawn.
+TEST(ExportSessions, PngProgressIsTheSameWhateverTheWriterDidMeanwhile) {
+  const std::string dir = TestDir();
+  setenv("RASQET_BAND_PIXELS", "9001", 1);
+  const CommandResult t =
+      Session(dir, FirstOptions(1000, 750) + "export \"PNG File\" banded.png\n");
+  unsetenv("RASQET_BAND_PIXELS");
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  std::string expected = "status: Preparing image... 98%\nstatus: (cleared)\n";
+  expected += "status: Saving PNG file...\n";
+  for (int percent = 0; percent < 100; ++percent) {
+    expected += "status: Saving PNG file... " + std::to_string(percent) + "%\n";
+  }
+  expected += "status: (cleared)\nend of export";
+  EXPECT_TRUE(t.Has(expected)) << t.output;
+}
+
 // A missing folder, a device or a pipe under the file's name and a file size limit (a full
 // disk as far as the writer can tell): an error box each time, and the folder as it was. A
 // target that is no regular file is refused before the picture is drawn.
