@@ -1,5 +1,6 @@
 #include "output/pngwritebehind.h"
 
+#include <new>
 #include <system_error>
 
 #include "host/hostinterface.h"
@@ -13,6 +14,8 @@ PngWriteBehind::PngWriteBehind(const Quorvante::RasterImage& picture, const char
     writer = std::thread(&PngWriteBehind::Write, this);
   } catch (const std::system_error&) {
     // No thread to spare: Finish writes the file once the drawing is done.
+  } catch (const std::bad_alloc&) {
+    // Nor memory for one: the same.
   }
 }
 
