@@ -1,8 +1,8 @@
 // The symbols of a sequential scan's statistics half, kept so that its output half codes them
 // again with the scan's own tables instead of converting and transforming the image a second
 // time. Each symbol is one 16-bit word with its appended bits, or two words where it has more
-// than seven: writing one is a store, reading one a load, with no code to build or take apart
-// and nothing that waits on the symbol before. The store takes no more than a set number of
+// than seven: writing one is a store and reading one a load, with no code to build or take
+// apart and no table between one symbol and the next. The store takes no more than a set number of
 // bytes; it keeps whole MCU rows from the first on, and the rows that did not fit are
 // transformed again.
 #ifndef QUORVANTE_JPEGTOKENSTORE_H
