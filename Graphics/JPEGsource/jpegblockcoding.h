@@ -158,16 +158,6 @@ class WritingHandlers {
     writer.Put(static_cast<std::uint32_t>(code) << count | appended, length + count);
   }
 
-  // As PutCode, for a data unit begun with HasRoomForUnit.
-  void PutCodeInRoom(const JpegHuffmanTable& table, std::uint32_t symbol, std::uint32_t appended,
-                     std::uint32_t count) {
-    std::uint16_t code;
-    std::uint8_t length;
-    table.Lookup(static_cast<std::uint8_t>(symbol), code, length);
-    writer.PutInRoom(static_cast<std::uint32_t>(code) << count | appended, length + count);
-  }
-  bool HasRoomForUnit() const { return writer.HasRoomForUnit(); }
-
  private:
   JpegOutputStream* stream;
   JpegOutputStream::BitWriter writer;

@@ -47,45 +47,27 @@ struct ReplayBlockCoder {
   JpegTokenStore::Reader* tokens;
 
   void Code(ScanComponent& c, std::uint32_t, std::uint32_t, WritingHandlers& handlers) {
-    // Only where the output buffer is about to fill does each piece check for room.
-    if (handlers.HasRoomForUnit()) {
-      CodeUnit<true>(c, handlers);
-    } else {
-      CodeUnit<false>(c, handlers);
-    }
-  }
-  void CloseRun(ScanComponent&, WritingHandlers&) {}
-
-  template <bool kInRoom>
-  void CodeUnit(ScanComponent& c, WritingHandlers& handlers) {
     // Copies for the block, which the compiler keeps in registers (the output's byte stores
     // could otherwise reach the reader's position and the component's tables).
     JpegTokenStore::Reader reader = *tokens;
     const JpegHuffmanTable& dcTable = *c.dcTable;
     const JpegHuffmanTable& acTable = *c.acTable;
-    const auto put = [&handlers](const JpegHuffmanTable& table, std::uint32_t symbol,
-                                 std::uint32_t appended, std::uint32_t count) {
-      if constexpr (kInRoom) {
-        handlers.PutCodeInRoom(table, symbol, appended, count);
-      } else {
-        handlers.PutCode(table, symbol, appended, count);
-      }
-    };
     std::uint32_t size;
     std::uint32_t appended;
     reader.ReadDc(size, appended);
-    put(dcTable, size, appended, size);
+    handlers.PutCode(dcTable, size, appended, size);
     // The prediction goes on into rows coded from data units after the kept ones.
     c.lastDcValue += DcDifference(size, appended);
     for (std::uint32_t k = 1; k < 64;) {
       std::uint32_t symbol;
       reader.ReadAc(symbol, appended);
-      put(acTable, symbol, appended, symbol & 15);
+      handlers.PutCode(acTable, symbol, appended, symbol & 15);
       if (symbol == 0x00) break;  // end of block
       k += (symbol >> 4) + 1;
     }
     *tokens = reader;
   }
+  void CloseRun(ScanComponent&, WritingHandlers&) {}
 
   // The difference whose category is size and whose appended bits are appended.
   static std::int32_t DcDifference(std::uint32_t size, std::uint32_t appended) {

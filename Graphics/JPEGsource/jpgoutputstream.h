@@ -31,58 +31,54 @@ class JpegOutputStream : public virtual OutputByteStream {
 };
 
 // Takes over the stream's bit mode from construction until Store: the open byte's bits move
-// into a 64-bit accumulator, and each Put stores it whole at the stream's position and moves
-// past the bytes it completed (one store, no branch on the bits, when none of them is 0xFF and
-// the buffer has room). Store gives back the stream's own state, so the bytes, the stuffing and
-// the points where the buffer is flushed are those of OutputBits. A writer can be copied into a
-// local variable for a loop, so that its state stays in registers, and copied back.
+// into a 64-bit accumulator, which takes pieces with a shift and an or, and goes to the buffer
+// eight bytes at a time once full (one store when none of them is 0xFF and the buffer has
+// room). Store gives back the stream's own state, so the bytes, the stuffing and the points
+// where the buffer is flushed are those of OutputBits. A writer can be copied into a local
+// variable for a loop, so that its state stays in registers, and copied back.
 class JpegOutputStream::BitWriter {
  public:
   explicit BitWriter(JpegOutputStream& output) : stream(&output) { Load(); }
 
-  // The most bytes the pieces of one data unit can take, stuffing included: 64 codes of up
-  // to 16 bits, each with up to 16 appended bits, every byte 0xFF.
-  static constexpr std::ptrdiff_t kUnitBytes = 2 * 64 * 4;
-
   // value holds count bits (0 to 32), right-aligned, nothing above them.
   void Put(std::uint32_t value, std::uint32_t count) {
-    if (limit - current <= 8) return PutNearLimit(value, count);
-    PutInRoom(value, count);
+    if (count < free) {
+      accumulator = accumulator << count | value;
+      free -= count;
+      return;
+    }
+    // The piece's top bits fill the accumulator; the rest (0 to 31 bits) begin the next word.
+    // Bits above them stay from the piece, and the next word's shifts push them out.
+    const std::uint32_t rest = count - free;
+    accumulator = accumulator << free | std::uint64_t{value} >> rest;
+    PutWord();
+    accumulator = value;
+    free = 64 - rest;
   }
 
-  // True while the buffer has room for a data unit's pieces through PutInRoom.
-  bool HasRoomForUnit() const { return limit - current > kUnitBytes + 8; }
-
-  // As Put, where the caller knows that the buffer has room (HasRoomForUnit before the unit).
-  void PutInRoom(std::uint32_t value, std::uint32_t count) {
-    held += count;  // fewer than 8 before, so at most 39
-    // Two shifts, so that none is by 64 when nothing is held.
-    accumulator |= static_cast<std::uint64_t>(value) << (63 - held) << 1;
-    // Only completed bytes can be 0xFF: the open one ends in 0-bits, and the rest are 0.
-    if (HasByteFF(accumulator)) return PutBytes(held >> 3);
-    const std::uint32_t whole = held >> 3;  // bytes completed
-    const std::uint64_t bigEndian = __builtin_bswap64(accumulator);
-    std::memcpy(current, &bigEndian, 8);
-    current += whole;
-    accumulator <<= 8 * whole;
-    held &= 7;
-  }
-
-  // Leaves the bits held in the stream's open byte.
+  // Hands the completed bytes to the stream and leaves the open byte's bits in it; the writer
+  // goes on from there.
   void Store() {
-    *current = static_cast<std::uint8_t>(accumulator >> 56);
+    const std::uint32_t held = 64 - free;
+    const std::uint32_t whole = held >> 3;
+    const std::uint32_t open = held & 7;
+    // The held bits at the top of the word.
+    std::uint64_t word = held == 0 ? 0 : accumulator << (64 - held);
     stream->current = current;
-    stream->bitPosition = static_cast<std::int32_t>(8 - held);
-    accumulator = 0;
-    held = 0;
+    PutBytes(word, whole);
+    word <<= 8 * whole;  // whole < 8
+    *stream->current = static_cast<std::uint8_t>(word >> 56);
+    stream->bitPosition = static_cast<std::int32_t>(8 - open);
+    Load();
   }
 
   // Takes the stream's open byte back (after the stream was used directly).
   void Load() {
     current = stream->current;
     limit = stream->limit;
-    held = 8 - static_cast<std::uint32_t>(stream->bitPosition);
-    accumulator = static_cast<std::uint64_t>(*current) << 56;
+    const auto bitPosition = static_cast<std::uint32_t>(stream->bitPosition);
+    accumulator = *current >> bitPosition;
+    free = 64 - (8 - bitPosition);
   }
 
  private:
@@ -91,33 +87,36 @@ class JpegOutputStream::BitWriter {
     return ((inverse - 0x0101010101010101u) & ~inverse & 0x8080808080808080u) != 0;
   }
 
-  void PutNearLimit(std::uint32_t value, std::uint32_t count) {
-    held += count;
-    accumulator |= static_cast<std::uint64_t>(value) << (63 - held) << 1;
-    PutBytes(held >> 3);
+  // The full accumulator, high byte first.
+  void PutWord() {
+    if (!HasByteFF(accumulator) && limit - current > 8) {  // current stays below limit
+      const std::uint64_t bigEndian = __builtin_bswap64(accumulator);
+      std::memcpy(current, &bigEndian, 8);
+      current += 8;
+      return;
+    }
+    stream->current = current;
+    PutBytes(accumulator, 8);
+    current = stream->current;
+    limit = stream->limit;
   }
 
-  // The completed bytes one by one through the stream, which stuffs and flushes.
-  void PutBytes(std::uint32_t whole) {
-    stream->current = current;
-    for (; whole != 0; --whole) {
-      const auto byte = static_cast<std::uint8_t>(accumulator >> 56);
-      accumulator <<= 8;
+  // The top count bytes of word one by one through the stream, which stuffs and flushes.
+  void PutBytes(std::uint64_t word, std::uint32_t count) {
+    for (; count != 0; --count) {
+      const auto byte = static_cast<std::uint8_t>(word >> 56);
+      word <<= 8;
       *stream->current = byte;
       stream->NextByte();
       if (byte == 0xFF) stream->NextByte();  // the stuffed 0x00
     }
-    held &= 7;
-    current = stream->current;
-    limit = stream->limit;
-    *current = static_cast<std::uint8_t>(accumulator >> 56);
   }
 
   JpegOutputStream* stream;
-  std::uint8_t* current;  // the open byte, where the stream's position stands after Store
+  std::uint8_t* current;  // where the accumulator's bytes go: the stream's open byte
   std::uint8_t* limit;
-  std::uint64_t accumulator = 0;  // the bits held, from the top bit down
-  std::uint32_t held = 0;         // how many: fewer than 8 between calls
+  std::uint64_t accumulator = 0;  // the bits held, in its low 64 - free bits
+  std::uint32_t free = 64;        // 1 to 64 between calls
 };
 
 }  // namespace Quorvante
