@@ -86,7 +86,8 @@ inline std::uint32_t LowestBit(std::uint64_t mask) {
 }
 
 // Symbol handlers. Dc codes a DC difference category with its appended bits; Ac codes an AC
-// symbol with its appended bits, or, for symbol -1, raw bits without a code. RestartPoint
+// symbol with its appended bits, or, for symbol -1, raw bits without a code;
+// UnitEndsWithoutEob follows a sequential data unit whose last coefficient was coded. RestartPoint
 // closes the entropy-coded data and writes marker RSTn in the output pass; McuRowDone ends
 // a row of MCUs; Finish hands the output pass's last bits to the stream. Handlers are values:
 // the coding loops work on a local copy, whose state the compiler keeps in registers (the
@@ -97,6 +98,7 @@ struct CountingHandlers {
   void Ac(ScanComponent& c, std::int32_t symbol, std::int32_t, std::uint32_t) {
     if (symbol >= 0) c.acTable->CountSymbol(static_cast<std::uint32_t>(symbol));
   }
+  void UnitEndsWithoutEob() {}
   void RestartPoint(std::uint32_t) {}
   void McuRowDone() {}
   void Finish() {}
@@ -115,6 +117,7 @@ class RecordingHandlers : public CountingHandlers {
     CountingHandlers::Ac(c, symbol, bits, count);
     tokens.RecordAc(static_cast<std::uint32_t>(symbol), LowBits(bits, count), count);
   }
+  void UnitEndsWithoutEob() { tokens.RecordUnitEnd(); }
   void McuRowDone() { tokens.EndMcuRow(); }
   void Finish() { tokens.Finish(); }
 
@@ -137,6 +140,7 @@ class WritingHandlers {
       writer.Put(LowBits(bits, count), count);
     }
   }
+  void UnitEndsWithoutEob() {}
   void RestartPoint(std::uint32_t marker) {
     writer.Store();
     stream->ExitBitMode();

@@ -34,7 +34,11 @@ struct SequentialBlockCoder {
       const std::uint32_t size = NonZeroValueSize(value);
       handlers.Ac(c, static_cast<std::int32_t>(run * 16 + size), ValueBits(value), size);
     }
-    if (next != unit + 64) handlers.Ac(c, 0x00, 0, 0);
+    if (next != unit + 64) {
+      handlers.Ac(c, 0x00, 0, 0);
+    } else {
+      handlers.UnitEndsWithoutEob();
+    }
     component.lastDcValue = c.lastDcValue;
   }
   template <class Handlers>
@@ -58,12 +62,14 @@ struct ReplayBlockCoder {
     handlers.PutCode(dcTable, size, appended, size);
     // The prediction goes on into rows coded from data units after the kept ones.
     c.lastDcValue += DcDifference(size, appended);
-    for (std::uint32_t k = 1; k < 64;) {
+    for (;;) {
       std::uint32_t symbol;
       reader.ReadAc(symbol, appended);
+      if ((symbol & 0xFF) == 0x00) {  // an end of block, or the unit's end without one
+        if (symbol == 0x00) handlers.PutCode(acTable, 0x00, 0, 0);
+        break;
+      }
       handlers.PutCode(acTable, symbol, appended, symbol & 15);
-      if (symbol == 0x00) break;  // end of block
-      k += (symbol >> 4) + 1;
     }
     *tokens = reader;
   }

@@ -36,6 +36,10 @@ class JpegTokenStore {
   // MCU rows kept whole, from the first.
   std::uint32_t Rows() const { return rows; }
 
+  // What a reader gives in place of an AC symbol at the end of a data unit whose last
+  // coefficient was coded: no symbol's low byte is 0 but an end of block's and this one's.
+  static constexpr std::uint32_t kUnitEnd = 0x100;
+
   // Records the symbols of a statistics half in coding order. A value: a loop that copies it
   // into a local variable keeps its state in registers, then copies it back. Once the store is
   // full, words go to a spare one and no further row is kept.
@@ -49,6 +53,8 @@ class JpegTokenStore {
     void RecordAc(std::uint32_t symbol, std::uint32_t appended, std::uint32_t count) {
       Put(symbol, appended, count);
     }
+    // The end of a data unit whose last coefficient was coded, which no end of block marks.
+    void RecordUnitEnd() { PutWords(kTwoWords | kUnitEnd, 4); }
     // Keeps the MCU row just recorded if all of it fit.
     void EndMcuRow() {
       if (end != store->spare) ++store->rows;
@@ -61,9 +67,12 @@ class JpegTokenStore {
     // overwritten by the next symbol.
     void Put(std::uint32_t symbol, std::uint32_t appended, std::uint32_t count) {
       const bool twoWords = count > kShortBits;
-      StoreLittle32(
-          next, twoWords ? kTwoWords | symbol | appended << 16 : symbol << kShortBits | appended);
-      next += twoWords ? 4 : 2;
+      PutWords(twoWords ? kTwoWords | symbol | appended << 16 : symbol << kShortBits | appended,
+               twoWords ? 4 : 2);
+    }
+    void PutWords(std::uint32_t words, std::uint32_t bytes) {
+      StoreLittle32(next, words);
+      next += bytes;
       if (next > end) Overflow();
     }
     // The store is full: the symbol just stored stays (in the buffer's slack), the row under
@@ -87,7 +96,7 @@ class JpegTokenStore {
 
     // A DC difference category and its appended bits.
     void ReadDc(std::uint32_t& size, std::uint32_t& appended) { size = Read(appended); }
-    // An AC symbol and its appended bits (as many as its size, the low four bits).
+    // An AC symbol and its appended bits (as many as its size, the low four bits), or kUnitEnd.
     void ReadAc(std::uint32_t& symbol, std::uint32_t& appended) { symbol = Read(appended); }
 
    private:
@@ -96,7 +105,7 @@ class JpegTokenStore {
       const bool twoWords = (word & kTwoWords) != 0;
       next += twoWords ? 4 : 2;
       appended = twoWords ? word >> 16 : word & ((1u << kShortBits) - 1);
-      return twoWords ? word & 0xFFu : (word >> kShortBits) & 0xFFu;
+      return twoWords ? word & 0x1FFu : (word >> kShortBits) & 0xFFu;
     }
 
     const std::uint8_t* next;  // the next symbol's first word
@@ -105,7 +114,8 @@ class JpegTokenStore {
  private:
   // A symbol with at most this many appended bits takes one word: the symbol above the bits.
   static constexpr std::uint32_t kShortBits = 7;
-  // The first of two words: this flag and the symbol; the second: the appended bits.
+  // The first of two words: this flag and the symbol (or kUnitEnd); the second: the appended
+  // bits.
   static constexpr std::uint32_t kTwoWords = 0x8000;
 
   // In one byte order on every host: a plain copy where it is the host's own.

@@ -23,7 +23,7 @@ struct Token {
 };
 
 // Rows of random tokens: DC categories 0 to 11 (all that 8-bit samples give) and every AC
-// symbol, with random appended bits.
+// symbol, with random appended bits, and the ends of units without an end of block.
 std::vector<std::vector<Token>> RandomRows(std::uint32_t rowCount, std::uint32_t seed) {
   std::mt19937 random(seed);
   std::vector<std::vector<Token>> rows(rowCount);
@@ -31,6 +31,10 @@ std::vector<std::vector<Token>> RandomRows(std::uint32_t rowCount, std::uint32_t
     const std::uint32_t tokens = random() % 300;
     for (std::uint32_t i = 0; i < tokens; ++i) {
       const bool dc = random() % 4 == 0;
+      if (!dc && random() % 16 == 0) {
+        row.push_back({false, JpegTokenStore::kUnitEnd, 0});
+        continue;
+      }
       const std::uint32_t symbol = dc ? random() % 12 : random() % 256;
       const std::uint32_t count = dc ? symbol : symbol & 15;
       row.push_back({dc, symbol, static_cast<std::uint32_t>(random()) & ((1u << count) - 1)});
@@ -55,10 +59,13 @@ TEST(TokenStore, KeepsWholeRowsWithinItsLimitAndGivesThemBack) {
         const std::uint32_t count = t.dc ? t.symbol : t.symbol & 15;
         if (t.dc) {
           rowWriter.RecordDc(t.symbol, t.appended);
+        } else if (t.symbol == JpegTokenStore::kUnitEnd) {
+          rowWriter.RecordUnitEnd();
         } else {
           rowWriter.RecordAc(t.symbol, t.appended, count);
         }
-        bytes += count <= 7 ? 2 : 4;  // one word, or two for more appended bits
+        // One word, or two for more appended bits and for a unit's end.
+        bytes += count <= 7 && t.symbol != JpegTokenStore::kUnitEnd ? 2 : 4;
       }
       rowWriter.EndMcuRow();
       writer = rowWriter;
