@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../../.." && pwd)
 cadhost=$(realpath "$1") dll=$(realpath "$2")
 work=$(mktemp -d)
-trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work" || true' EXIT
 mkdir -p "$work/home" "$work/open" "$work/closed"
 echo precious > "$work/open/ro.png"
 chmod 444 "$work/open/ro.png"
@@ -27,6 +27,9 @@ status=0
   bash "$root/scripts/windows/wine-run.sh" "$cadhost" --module "$dll" --strict \
   --registry registry.reg --script "$work/session.txt" > "$work/transcript.txt" 2>&1 \
   < /dev/null) || { echo "read-only targets: the host ended with status $?"; status=1; }
+# The prefix's wine server saves its registry as it ends, a few seconds after the host: wait
+# for it, or the folder's removal races with its writes.
+"${run[@]}" env HOME="$work/home" WINEPREFIX="$work/prefix" wineserver -w || true
 for file in open/ro.png closed/rw.png; do
   if [[ $(cat "$work/$file") != precious ]]; then
     echo "read-only targets: $file was overwritten"; status=1
