@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "Graphics/largepages.h"
+
 namespace Quorvante {
 
 namespace {
@@ -22,6 +24,8 @@ JpegTokenStore::Writer::Writer(JpegTokenStore& owner) : store(&owner) {
     next = end = owner.spare;
     return;
   }
+  // Filled from the front, as far as the symbols go: large pages take a fault per 2 MiB.
+  PreferLargePages(owner.buffer.get(), owner.limit + kSlackBytes);
   next = owner.dataEnd = owner.buffer.get();
   end = next + owner.limit;
 }
