@@ -1,5 +1,5 @@
-// The parts of the forward transform that its SSE2, AVX and AVX-512 versions share: the sums
-// and differences of a block's mirrored rows, and the eight-point butterfly.
+// The parts of the forward transform that its SSE2, AVX and AVX-512 versions share: the
+// column pass's integer part, and the eight-point butterfly.
 // It lives in an unnamed namespace on purpose: each file that includes it compiles its own
 // copy for that file's instruction set, and no copy is shared between them.
 #ifndef QUORVANTE_JPGDCTBUTTERFLY_H
@@ -15,10 +15,12 @@
 namespace Quorvante {
 namespace {
 
-// The block's rows (stride bytes apart) as 16-bit vectors of the column pass's inputs: the
-// sums of rows 0 + 7, 1 + 6, 2 + 5 and 3 + 4, each with the level shift of its two samples of
-// 128 taken off in integers, then the differences 0 - 7, 1 - 6, 2 - 5 and 3 - 4.
-inline void MirroredRowSums(const std::uint8_t* samples, std::size_t stride, __m128i* sums) {
+// The column pass as far as it stays in integers, on 16-bit vectors of the block's rows
+// (stride bytes apart), so that only what the multiplications need becomes doubles. The sums of
+// mirrored rows (0 + 7, 1 + 6, 2 + 5, 3 + 4, each with the level shift of its two samples taken
+// off) and their differences are combined as ButterflyRest's inputs, in its order; their
+// magnitudes stay under 1024, and doubles would hold the same values exactly.
+inline void ColumnPassIntegers(const std::uint8_t* samples, std::size_t stride, __m128i* exact) {
   const __m128i zero = _mm_setzero_si128();
   __m128i x[8];  // row k as eight 16-bit samples
   for (int k = 0; k < 8; ++k) {
@@ -26,35 +28,48 @@ inline void MirroredRowSums(const std::uint8_t* samples, std::size_t stride, __m
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k)), zero);
   }
   const __m128i shift = _mm_set1_epi16(256);
-  for (int k = 0; k < 4; ++k) {
-    sums[k] = _mm_sub_epi16(_mm_add_epi16(x[k], x[7 - k]), shift);
-    sums[4 + k] = _mm_sub_epi16(x[k], x[7 - k]);
-  }
+  const __m128i s07 = _mm_sub_epi16(_mm_add_epi16(x[0], x[7]), shift);
+  const __m128i s16 = _mm_sub_epi16(_mm_add_epi16(x[1], x[6]), shift);
+  const __m128i s25 = _mm_sub_epi16(_mm_add_epi16(x[2], x[5]), shift);
+  const __m128i s34 = _mm_sub_epi16(_mm_add_epi16(x[3], x[4]), shift);
+  const __m128i d07 = _mm_sub_epi16(x[0], x[7]);
+  const __m128i d16 = _mm_sub_epi16(x[1], x[6]);
+  const __m128i d25 = _mm_sub_epi16(x[2], x[5]);
+  const __m128i d34 = _mm_sub_epi16(x[3], x[4]);
+  const __m128i e0 = _mm_add_epi16(s07, s34);
+  const __m128i e1 = _mm_add_epi16(s16, s25);
+  const __m128i e2 = _mm_sub_epi16(s16, s25);
+  const __m128i e3 = _mm_sub_epi16(s07, s34);
+  const __m128i o0 = _mm_add_epi16(d34, d25);
+  const __m128i o2 = _mm_add_epi16(d16, d07);
+  exact[0] = _mm_add_epi16(e0, e1);
+  exact[1] = _mm_sub_epi16(e0, e1);
+  exact[2] = _mm_add_epi16(e2, e3);
+  exact[3] = e3;
+  exact[4] = _mm_add_epi16(o0, o2);
+  exact[5] = o2;
+  exact[6] = _mm_add_epi16(d25, d16);  // o1
+  exact[7] = d07;
 }
 
-// The butterfly on sums and differences already formed: 5 multiplications. T is a vector of
-// doubles, which gets the IEEE operations of a double lane by lane. Every operation is rounded
-// to double in the order written (contraction is off in the build), so every vector width
-// gives the same bits.
+// The butterfly from the point where it starts to multiply: 5 multiplications. Its inputs are
+// the even part's outputs 0 and 4 (e0 + e1, e0 - e1), e2 + e3 and e3, then the odd part's
+// o0 + o2, o2, o1 and d07, in Butterfly's names. T is a vector of doubles, which gets the IEEE
+// operations of a double lane by lane. Every operation is rounded to double in the order
+// written (contraction is off in the build), so every vector width gives the same bits.
 template <class T>
-inline void Butterfly(T s07, T s16, T s25, T s34, T d07, T d16, T d25, T d34, T* out, int stride) {
+inline void ButterflyRest(T even0, T even4, T e23, T e3, T o02, T o2, T o1, T d07, T* out,
+                          int stride) {
   const T c4 = T{} + ForwardDctConstants::C4;
   const T k2 = T{} + ForwardDctConstants::K2;
   const T k6 = T{} + ForwardDctConstants::K6;
-  const T e0 = s07 + s34;
-  const T e1 = s16 + s25;
-  const T e2 = s16 - s25;
-  const T e3 = s07 - s34;
-  out[0 * stride] = e0 + e1;
-  out[4 * stride] = e0 - e1;
-  const T z = c4 * (e2 + e3);
+  out[0 * stride] = even0;
+  out[4 * stride] = even4;
+  const T z = c4 * e23;
   out[2 * stride] = z + e3;
   out[6 * stride] = e3 - z;
 
-  const T o0 = d34 + d25;
-  const T o1 = d25 + d16;
-  const T o2 = d16 + d07;
-  const T a = c4 * (o0 + o2);
+  const T a = c4 * o02;
   const T b = c4 * o1;
   const T p = a + o2;
   const T m = a - o2;
@@ -66,6 +81,18 @@ inline void Butterfly(T s07, T s16, T s25, T s34, T d07, T d16, T d25, T d34, T*
   out[7 * stride] = q1 - k2p;
   out[5 * stride] = q2 + k6m;
   out[3 * stride] = q2 - k6m;
+}
+
+// The whole butterfly on sums and differences already formed.
+template <class T>
+inline void Butterfly(T s07, T s16, T s25, T s34, T d07, T d16, T d25, T d34, T* out, int stride) {
+  const T e0 = s07 + s34;
+  const T e1 = s16 + s25;
+  const T e2 = s16 - s25;
+  const T e3 = s07 - s34;
+  const T o0 = d34 + d25;
+  const T o2 = d16 + d07;
+  ButterflyRest(e0 + e1, e0 - e1, e2 + e3, e3, o0 + o2, o2, d25 + d16, d07, out, stride);
 }
 
 }  // namespace

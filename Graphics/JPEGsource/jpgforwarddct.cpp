@@ -16,13 +16,13 @@ namespace forward_dct_paths {
 // Row pass: lane pair q holds rows 2q and 2q + 1.
 void Sse2(const std::uint8_t* samples, std::size_t stride,
           const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  __m128i sums[8];
-  MirroredRowSums(samples, stride, sums);
+  __m128i exact[8];
+  ColumnPassIntegers(samples, stride, exact);
   // Each 16-bit vector as four pairs of doubles: in[i][p] = columns 2p, 2p + 1.
   __m128d in[8][4];
   for (int i = 0; i < 8; ++i) {
-    const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(sums[i], sums[i]), 16);
-    const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(sums[i], sums[i]), 16);
+    const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(exact[i], exact[i]), 16);
+    const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(exact[i], exact[i]), 16);
     in[i][0] = _mm_cvtepi32_pd(low);
     in[i][1] = _mm_cvtepi32_pd(_mm_shuffle_epi32(low, 0x0E));
     in[i][2] = _mm_cvtepi32_pd(high);
@@ -30,8 +30,8 @@ void Sse2(const std::uint8_t* samples, std::size_t stride,
   }
   __m128d t[8][4];  // t[v][p]: row v of the column pass output, columns 2p and 2p + 1
   for (int p = 0; p < 4; ++p)
-    Butterfly(in[0][p], in[1][p], in[2][p], in[3][p], in[4][p], in[5][p], in[6][p], in[7][p],
-              &t[0][p], 4);
+    ButterflyRest(in[0][p], in[1][p], in[2][p], in[3][p], in[4][p], in[5][p], in[6][p], in[7][p],
+                  &t[0][p], 4);
 
   __m128d r[8][4];  // r[u][q]: output u of rows 2q and 2q + 1
   for (int q = 0; q < 4; ++q) {

@@ -55,18 +55,18 @@ inline void Transpose4(__m256d a, __m256d b, __m256d c, __m256d d, __m256d* out)
 
 void Avx(const std::uint8_t* samples, std::size_t stride,
          const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  __m128i sums[8];
-  MirroredRowSums(samples, stride, sums);
+  __m128i exact[8];
+  ColumnPassIntegers(samples, stride, exact);
   // Each 16-bit vector as two quadruples of doubles: in[i][h] = columns 4h to 4h + 3.
   __m256d in[8][2];
   for (int i = 0; i < 8; ++i) {
-    in[i][0] = _mm256_cvtepi32_pd(_mm_srai_epi32(_mm_unpacklo_epi16(sums[i], sums[i]), 16));
-    in[i][1] = _mm256_cvtepi32_pd(_mm_srai_epi32(_mm_unpackhi_epi16(sums[i], sums[i]), 16));
+    in[i][0] = _mm256_cvtepi32_pd(_mm_srai_epi32(_mm_unpacklo_epi16(exact[i], exact[i]), 16));
+    in[i][1] = _mm256_cvtepi32_pd(_mm_srai_epi32(_mm_unpackhi_epi16(exact[i], exact[i]), 16));
   }
   __m256d t[8][2];  // t[v][h]: row v of the column pass output, columns 4h to 4h + 3
   for (int h = 0; h < 2; ++h) {
-    Butterfly(in[0][h], in[1][h], in[2][h], in[3][h], in[4][h], in[5][h], in[6][h], in[7][h],
-              &t[0][h], 2);
+    ButterflyRest(in[0][h], in[1][h], in[2][h], in[3][h], in[4][h], in[5][h], in[6][h], in[7][h],
+                  &t[0][h], 2);
   }
 
   __m256d r[8][2];  // r[u][q]: output u of rows 4q to 4q + 3

@@ -74,12 +74,12 @@ inline void Transpose8(const __m512d* r, __m512d* columns) {
 
 void Avx512(const std::uint8_t* samples, std::size_t stride,
             const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  __m128i sums[8];
-  MirroredRowSums(samples, stride, sums);
-  __m512d in[8];  // each vector of sums as eight doubles, one per column
-  for (int i = 0; i < 8; ++i) in[i] = _mm512_cvtepi32_pd(_mm256_cvtepi16_epi32(sums[i]));
+  __m128i exact[8];
+  ColumnPassIntegers(samples, stride, exact);
+  __m512d in[8];  // each vector as eight doubles, one per column
+  for (int i = 0; i < 8; ++i) in[i] = _mm512_cvtepi32_pd(_mm256_cvtepi16_epi32(exact[i]));
   __m512d t[8];  // t[v]: row v of the column pass output
-  Butterfly(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], t, 1);
+  ButterflyRest(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], t, 1);
 
   __m512d e[8];  // e[x]: element x of every row
   Transpose8(t, e);
@@ -98,8 +98,9 @@ void Avx512(const std::uint8_t* samples, std::size_t stride,
     for (int i = 0; i < 2; ++i) {
       const int u = 2 * p + i;
       const __m512d w = _mm512_mul_pd(r[u], _mm512_loadu_pd(reciprocals + 8 * u));
+      // (w & signBit) | half in one operation: 0.5 with w's sign.
       const __m512d away = _mm512_castsi512_pd(
-          _mm512_or_si512(_mm512_and_si512(_mm512_castpd_si512(w), signBit), half));
+          _mm512_ternarylogic_epi64(_mm512_castpd_si512(w), signBit, half, 0xEA));
       rounded[i] = _mm512_cvttpd_epi32(_mm512_add_pd(w, away));
     }
     columnPairs[p] = _mm512_cvtsepi32_epi16(
