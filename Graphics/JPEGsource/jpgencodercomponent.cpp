@@ -17,6 +17,27 @@ int ShiftOf(std::uint32_t divisor) {
   return divisor == 2 ? 1 : divisor == 4 ? 2 : divisor == 8 ? 3 : -1;
 }
 
+// Averages each 2 x 2 square of samples of the plane at origin into block, truncating: the
+// groups of chrominance halved both ways, the common case. Each 16-bit lane sums the two
+// samples it holds in each of two plane rows.
+void AverageSquares(const std::uint8_t* origin, std::size_t stride, SampleBlock& block) {
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  for (std::uint32_t r = 0; r < 8; r += 2) {
+    __m128i averages[2];  // block rows r and r + 1
+    for (std::uint32_t i = 0; i < 2; ++i) {
+      const std::uint8_t* top = origin + 2 * (r + i) * stride;
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + stride));
+      const __m128i sums =
+          _mm_add_epi16(_mm_add_epi16(_mm_and_si128(a, lowBytes), _mm_srli_epi16(a, 8)),
+                        _mm_add_epi16(_mm_and_si128(b, lowBytes), _mm_srli_epi16(b, 8)));
+      averages[i] = _mm_srli_epi16(sums, 2);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * r),
+                     _mm_packus_epi16(averages[0], averages[1]));
+  }
+}
+
 // Averages each vRatio x hRatio group of samples of the plane at origin into block,
 // truncating. Groups one or two samples wide whose size is a power of two are summed eight
 // at a time in 16 bits (at most 8 x 255) and shifted; the rest is divided one by one.
@@ -160,14 +181,20 @@ void JpegEncoderComponent::TransformUnitRow(const std::uint8_t* planeRow, std::u
   const std::size_t stride = sampleColumns;
   std::int16_t* units = UnitRowStorage(row);
   SampleBlock block;
-  for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
-    const std::uint8_t* origin = planeRow + 8 * hRatio * j;
-    std::int16_t* unit = units + std::size_t{j} * kDataUnitSize;
-    if (hRatio * vRatio == 1) {
-      ForwardDct(origin, stride, *quantizationTable, unit);
-    } else {
-      AverageGroups(origin, stride, hRatio, vRatio, block);
-      ForwardDct(block, 8, *quantizationTable, unit);
+  if (hRatio * vRatio == 1) {
+    for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
+      ForwardDct(planeRow + 8 * j, stride, *quantizationTable,
+                 units + std::size_t{j} * kDataUnitSize);
+    }
+  } else if (hRatio == 2 && vRatio == 2) {
+    for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
+      AverageSquares(planeRow + 16 * j, stride, block);
+      ForwardDct(block, 8, *quantizationTable, units + std::size_t{j} * kDataUnitSize);
+    }
+  } else {
+    for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
+      AverageGroups(planeRow + 8 * hRatio * j, stride, hRatio, vRatio, block);
+      ForwardDct(block, 8, *quantizationTable, units + std::size_t{j} * kDataUnitSize);
     }
   }
 }
