@@ -131,7 +131,7 @@ class WritingHandlers {
   explicit WritingHandlers(JpegOutputStream& output) : stream(&output), writer(output) {}
 
   void Dc(ScanComponent& c, std::uint32_t size, std::int32_t bits) {
-    PutCode(*c.dcTable, size, LowBits(bits, size), size);
+    PutSizedCode(*c.dcTable, size, LowBits(bits, size));
   }
   void Ac(ScanComponent& c, std::int32_t symbol, std::int32_t bits, std::uint32_t count) {
     if (symbol >= 0) {
@@ -160,6 +160,12 @@ class WritingHandlers {
     // The statistics pass counted every symbol the output pass codes.
     QUORVANTE_ASSERT(length != 0, "jpeg\\jpghuffmantable");
     writer.Put(static_cast<std::uint32_t>(code) << count | appended, length + count);
+  }
+  // PutCode for a symbol whose appended bits number its low four bits.
+  void PutSizedCode(const JpegHuffmanTable& table, std::uint32_t symbol, std::uint32_t appended) {
+    const std::uint32_t length = table.pieceLengths[symbol & 0xFF];
+    QUORVANTE_ASSERT(length != 0, "jpeg\\jpghuffmantable");
+    writer.Put(table.shiftedCodes[symbol & 0xFF] | appended, length);
   }
 
  private:

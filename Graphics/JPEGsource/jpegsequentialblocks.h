@@ -59,17 +59,17 @@ struct ReplayBlockCoder {
     std::uint32_t size;
     std::uint32_t appended;
     reader.ReadDc(size, appended);
-    handlers.PutCode(dcTable, size, appended, size);
+    handlers.PutSizedCode(dcTable, size, appended);
     // The prediction goes on into rows coded from data units after the kept ones.
     c.lastDcValue += DcDifference(size, appended);
     for (;;) {
       std::uint32_t symbol;
       reader.ReadAc(symbol, appended);
       if ((symbol & 0xFF) == 0x00) {  // an end of block, or the unit's end without one
-        if (symbol == 0x00) handlers.PutCode(acTable, 0x00, 0, 0);
+        if (symbol == 0x00) handlers.PutSizedCode(acTable, 0x00, 0);
         break;
       }
-      handlers.PutCode(acTable, symbol, appended, symbol & 15);
+      handlers.PutSizedCode(acTable, symbol, appended);
     }
     *tokens = reader;
   }

@@ -127,6 +127,12 @@ void JpegHuffmanTable::Build() {
     code <<= 1;
     ++size;
   }
+  for (int i = 0; i < kNodeCount; ++i) {
+    const std::uint32_t appendedCount = static_cast<std::uint32_t>(i) & 15;
+    shiftedCodes[i] = static_cast<std::uint32_t>(codes[i]) << appendedCount;
+    pieceLengths[i] =
+        codeLengths[i] == 0 ? 0 : static_cast<std::uint8_t>(codeLengths[i] + appendedCount);
+  }
   built = true;
 }
 

@@ -57,6 +57,11 @@ class JpegHuffmanTable {
   std::uint8_t symbols[SymbolCount] = {};           // symbols in code order
   std::uint8_t codeLengths[SymbolCount + 1] = {};   // 0: symbol has no code
   std::uint16_t codes[SymbolCount + 1] = {};        // right-aligned in codeLengths bits
+  // For symbols followed by as many appended bits as their low four bits say (DC categories
+  // and the AC symbols of sequential scans): the code shifted left by that many, and the
+  // length of code and bits together (0: no code).
+  std::uint32_t shiftedCodes[SymbolCount + 1] = {};
+  std::uint8_t pieceLengths[SymbolCount + 1] = {};
   bool built = false;
 };
 

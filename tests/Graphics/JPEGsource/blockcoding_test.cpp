@@ -328,5 +328,45 @@ TEST(BitWriter, LongPiecesSplitAcrossWords) {
   EXPECT_EQ(accumulated.Bytes(), direct.Bytes());
 }
 
+// The output half writes a symbol as its code followed by its appended bits, whichever way it
+// looks the code up; a symbol the statistics half never counted has no code and stops the
+// write instead of coding something else.
+TEST(WritingHandlers, CodeThenAppendedBitsAndNoCodeForAnUncountedSymbol) {
+  Quorvante::JpegHuffmanTable table;
+  for (std::uint32_t symbol : {0x00u, 0x13u, 0x13u, 0x13u, 0x02u, 0xF0u}) table.CountSymbol(symbol);
+  table.Build();
+  const auto bitsOf = [](std::uint32_t value, std::uint32_t count) {
+    std::string text;
+    for (std::uint32_t bit = count; bit-- > 0;) text += (value >> bit) & 1 ? '1' : '0';
+    return text;
+  };
+  const auto codeOf = [&](std::uint32_t symbol) {
+    std::uint16_t code;
+    std::uint8_t length;
+    table.Lookup(static_cast<std::uint8_t>(symbol), code, length);
+    return bitsOf(code, length);
+  };
+  Quorvante::MemoryOutputStream stream;
+  stream.EnterBitMode(8);
+  Quorvante::WritingHandlers handlers(stream);
+  handlers.PutSizedCode(table, 0x13, 0b101);
+  handlers.PutSizedCode(table, 0x02, 0b01);
+  handlers.PutSizedCode(table, 0xF0, 0);
+  handlers.PutCode(table, 0x13, 0b011, 3);
+  for (std::uint32_t uncounted : {0x01u, 0x23u, 0xFFu}) {
+    EXPECT_THROW(handlers.PutSizedCode(table, uncounted, 0), AssertionFailure);
+    EXPECT_THROW(handlers.PutCode(table, uncounted, 0, uncounted & 15), AssertionFailure);
+  }
+  handlers.Finish();
+  stream.ExitBitMode();
+  std::string written;
+  for (std::uint8_t byte : stream.Bytes()) written += bitsOf(byte, 8);
+  const std::string expected =
+      codeOf(0x13) + "101" + codeOf(0x02) + "01" + codeOf(0xF0) + codeOf(0x13) + "011";
+  ASSERT_GE(written.size(), expected.size());
+  EXPECT_EQ(written.substr(0, expected.size()), expected);
+  EXPECT_EQ(written.substr(expected.size()), std::string(written.size() - expected.size(), '0'));
+}
+
 }  // namespace
 }  // namespace rasqet::test
