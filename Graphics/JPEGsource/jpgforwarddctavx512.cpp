@@ -34,13 +34,21 @@ namespace forward_dct_paths {
 
 namespace {
 
-// The coefficients leave the transform column by column (16-bit element 8 * u + v of two
-// registers, columns 0 to 3 in the first); entry k is where the k-th coefficient of the zigzag
-// sequence lies there, as a two-register permutation index.
-constexpr std::array<std::uint16_t, 64> kColumnwiseZigzag = [] {
+// The coefficients leave the transform as two registers of 16-bit elements, each packed from
+// two registers of 32-bit ones that hold two columns each (rows 0-3 and 4-7 of one column,
+// then of the next); the first register takes columns 0 to 3, the second 4 to 7. Packing works
+// within 128-bit lanes: lane l of a register gets lane l of its first source, then lane l of
+// its second. Entry k is where the k-th coefficient of the zigzag sequence lies, as a
+// two-register permutation index.
+constexpr std::array<std::uint16_t, 64> kPackedZigzag = [] {
   std::array<std::uint16_t, 64> order{};
   for (int k = 0; k < 64; ++k) {
-    order[k] = static_cast<std::uint16_t>(ZigzagOrder[k] % 8 * 8 + ZigzagOrder[k] / 8);
+    const int u = ZigzagOrder[k] % 8;  // the column
+    const int v = ZigzagOrder[k] / 8;  // the row
+    const int c = u % 4;               // the column within its register
+    const int lane = c % 2 * 2 + v / 4;
+    const int element = c / 2 * 4 + v % 4;
+    order[k] = static_cast<std::uint16_t>(u / 4 * 32 + lane * 8 + element);
   }
   return order;
 }();
@@ -88,11 +96,11 @@ void Avx512(const std::uint8_t* samples, std::size_t stride,
             e[2] - e[5], e[3] - e[4], r, 1);
 
   // Column u meets the reciprocals stored column by column. Every quotient fits 16 bits (its
-  // magnitude is at most 2048), so narrowing with saturation keeps the low 16 bits.
+  // magnitude is at most 2048), so packing with saturation keeps the low 16 bits.
   const double* reciprocals = quantizationTable.columnwiseReciprocals;
   const __m512i signBit = _mm512_set1_epi64(INT64_MIN);
   const __m512i half = _mm512_castpd_si512(_mm512_set1_pd(0.5));
-  __m256i columnPairs[4];  // columns 2p and 2p + 1, 16 bits a coefficient
+  __m512i columnPairs[4];  // columns 2p and 2p + 1, 32 bits a coefficient
   for (int p = 0; p < 4; ++p) {
     __m256i rounded[2];
     for (int i = 0; i < 2; ++i) {
@@ -103,15 +111,13 @@ void Avx512(const std::uint8_t* samples, std::size_t stride,
           _mm512_ternarylogic_epi64(_mm512_castpd_si512(w), signBit, half, 0xEA));
       rounded[i] = _mm512_cvttpd_epi32(_mm512_add_pd(w, away));
     }
-    columnPairs[p] = _mm512_cvtsepi32_epi16(
-        _mm512_inserti64x4(_mm512_castsi256_si512(rounded[0]), rounded[1], 1));
+    columnPairs[p] = _mm512_inserti64x4(_mm512_castsi256_si512(rounded[0]), rounded[1], 1);
   }
-  // Into zigzag order by one permutation of the two registers of columns per half.
-  const __m512i low = _mm512_inserti64x4(_mm512_castsi256_si512(columnPairs[0]), columnPairs[1], 1);
-  const __m512i high =
-      _mm512_inserti64x4(_mm512_castsi256_si512(columnPairs[2]), columnPairs[3], 1);
+  // Into zigzag order by one permutation of the two packed registers per half.
+  const __m512i low = _mm512_packs_epi32(columnPairs[0], columnPairs[1]);
+  const __m512i high = _mm512_packs_epi32(columnPairs[2], columnPairs[3]);
   for (int part = 0; part < 2; ++part) {
-    const __m512i order = _mm512_loadu_si512(kColumnwiseZigzag.data() + 32 * part);
+    const __m512i order = _mm512_loadu_si512(kPackedZigzag.data() + 32 * part);
     _mm512_storeu_si512(dataUnit + 32 * part, _mm512_permutex2var_epi16(low, order, high));
   }
 }
