@@ -28,12 +28,15 @@
 namespace Quorvante {
 
 // A component as one scan pass codes it: its data units, its tables and its DC prediction.
+// dcPiece and acPiece are JpegTokenStore::Piece of its tables' numbers and symbol 0.
 struct ScanComponent {
   const JpegEncoderComponent* component = nullptr;
   std::uint8_t identifier = 0;
   JpegHuffmanTable* dcTable = nullptr;
   JpegHuffmanTable* acTable = nullptr;
   std::int32_t lastDcValue = 0;
+  std::uint32_t dcPiece = 0;
+  std::uint32_t acPiece = 0;
 };
 
 // Number of significant bits of |value|: 0 for 0, 1 for +-1, 2 for +-2 and +-3, ...
@@ -86,10 +89,10 @@ inline std::uint32_t LowestBit(std::uint64_t mask) {
 }
 
 // Symbol handlers. Dc codes a DC difference category with its appended bits; Ac codes an AC
-// symbol with its appended bits, or, for symbol -1, raw bits without a code;
-// UnitEndsWithoutEob follows a sequential data unit whose last coefficient was coded. RestartPoint
+// symbol with its appended bits, or, for symbol -1, raw bits without a code. RestartPoint
 // closes the entropy-coded data and writes marker RSTn in the output pass; McuRowDone ends
-// a row of MCUs; Finish hands the output pass's last bits to the stream. Handlers are values:
+// a row of MCUs of the scan's components (count of them); Finish hands the output pass's last
+// bits to the stream. Handlers are values:
 // the coding loops work on a local copy, whose state the compiler keeps in registers (the
 // output's byte stores could otherwise reach it), and copy it back.
 struct CountingHandlers {
@@ -98,31 +101,48 @@ struct CountingHandlers {
   void Ac(ScanComponent& c, std::int32_t symbol, std::int32_t, std::uint32_t) {
     if (symbol >= 0) c.acTable->CountSymbol(static_cast<std::uint32_t>(symbol));
   }
-  void UnitEndsWithoutEob() {}
   void RestartPoint(std::uint32_t) {}
-  void McuRowDone() {}
+  void McuRowDone(const ScanComponent*, std::uint32_t) {}
   void Finish() {}
 };
 
 // Counts as CountingHandlers do and keeps the symbols in a token store, for sequential passes
-// (which code no raw bits).
+// of several components coded by MCU rows (which code no raw bits).
 class RecordingHandlers : public CountingHandlers {
  public:
   explicit RecordingHandlers(JpegTokenStore& store) : tokens(store) {}
   void Dc(ScanComponent& c, std::uint32_t size, std::int32_t bits) {
     CountingHandlers::Dc(c, size, bits);
-    tokens.RecordDc(size, LowBits(bits, size));
+    tokens.Record(c.dcPiece | size, LowBits(bits, size), size);
   }
   void Ac(ScanComponent& c, std::int32_t symbol, std::int32_t bits, std::uint32_t count) {
     CountingHandlers::Ac(c, symbol, bits, count);
-    tokens.RecordAc(static_cast<std::uint32_t>(symbol), LowBits(bits, count), count);
+    tokens.Record(c.acPiece | static_cast<std::uint32_t>(symbol), LowBits(bits, count), count);
   }
-  void UnitEndsWithoutEob() { tokens.RecordUnitEnd(); }
-  void McuRowDone() { tokens.EndMcuRow(); }
+  void McuRowDone(const ScanComponent* components, std::uint32_t count) {
+    std::int32_t predictions[3];
+    for (std::uint32_t i = 0; i < count; ++i) predictions[i] = components[i].lastDcValue;
+    tokens.EndMcuRow(predictions, count);
+  }
   void Finish() { tokens.Finish(); }
 
  private:
   JpegTokenStore::Writer tokens;
+};
+
+// The codes of every piece a token store holds, in one place: JpegHuffmanTable's shiftedCodes
+// and pieceLengths of the four tables, by piece.
+struct TokenPieceCodes {
+  TokenPieceCodes(const JpegHuffmanTable* const (&tables)[4]) {
+    for (std::uint32_t t = 0; t < 4; ++t) {
+      for (std::uint32_t symbol = 0; symbol < 256; ++symbol) {
+        shiftedCodes[JpegTokenStore::Piece(t, symbol)] = tables[t]->shiftedCodes[symbol];
+        lengths[JpegTokenStore::Piece(t, symbol)] = tables[t]->pieceLengths[symbol];
+      }
+    }
+  }
+  std::uint32_t shiftedCodes[JpegTokenStore::kPieces];
+  std::uint8_t lengths[JpegTokenStore::kPieces];
 };
 
 class WritingHandlers {
@@ -140,7 +160,6 @@ class WritingHandlers {
       writer.Put(LowBits(bits, count), count);
     }
   }
-  void UnitEndsWithoutEob() {}
   void RestartPoint(std::uint32_t marker) {
     writer.Store();
     stream->ExitBitMode();
@@ -148,7 +167,7 @@ class WritingHandlers {
     stream->EnterBitMode(8);
     writer.Load();
   }
-  void McuRowDone() {}
+  void McuRowDone(const ScanComponent*, std::uint32_t) {}
   void Finish() { writer.Store(); }
 
   // The symbol's code followed by count appended bits, in one piece of at most 32 bits.
@@ -166,6 +185,15 @@ class WritingHandlers {
     const std::uint32_t length = table.pieceLengths[symbol & 0xFF];
     QUORVANTE_ASSERT(length != 0, "jpeg\\jpghuffmantable");
     writer.Put(table.shiftedCodes[symbol & 0xFF] | appended, length);
+  }
+
+  // The pieces of the token store's next kept row, each through its own table.
+  void PutKeptRow(JpegTokenStore::Reader& tokens, const TokenPieceCodes& codes) {
+    tokens.ReadRow([&](std::uint32_t piece, std::uint32_t appended) {
+      const std::uint32_t length = codes.lengths[piece];
+      QUORVANTE_ASSERT(length != 0, "jpeg\\jpghuffmantable");
+      writer.Put(codes.shiftedCodes[piece] | appended, length);
+    });
   }
 
  private:

@@ -69,8 +69,13 @@ class ScanPassRunner {
     for (std::uint32_t id = 1; id <= 3; ++id) {
       if ((mask & (1u << id)) == 0) continue;
       const std::uint32_t number = id == 1 ? 0 : 1;
-      scanComponents[count++] = {&components[id], static_cast<std::uint8_t>(id), &dcTables[number],
-                                 &acTables[number], 0};
+      scanComponents[count++] = {&components[id],
+                                 static_cast<std::uint8_t>(id),
+                                 &dcTables[number],
+                                 &acTables[number],
+                                 0,
+                                 JpegTokenStore::Piece(2 * number, 0),
+                                 JpegTokenStore::Piece(2 * number + 1, 0)};
     }
     return count;
   }
@@ -120,6 +125,9 @@ class ScanPassRunner {
   // Only sequential passes keep their symbols: theirs alone code no raw bits.
   template <class Coder>
   static constexpr bool kKeepsTokens = std::is_same<Coder, SequentialBlockCoder>::value;
+  // The coder that replays kept rows codes a whole MCU row at a time.
+  template <class Coder>
+  static constexpr bool kCodesRows = std::is_same<Coder, ReplayRowCoder>::value;
 
   // Where the restart markers of a pass fall: in the output pass the entropy-coded data is
   // closed and marker RSTn written; both passes count n modulo 8 and restart the predictions.
@@ -131,6 +139,13 @@ class ScanPassRunner {
       if (interval == 0 || sinceRestart++ != interval) return false;
       sinceRestart = 1;
       return true;
+    }
+    // Called before a row of mcus MCUs instead of before each, where intervals are whole rows:
+    // true when the row starts a new interval.
+    bool DueForRow(std::uint32_t mcus) {
+      const bool due = Due();
+      if (interval != 0) sinceRestart += mcus - 1;
+      return due;
     }
     std::uint32_t NextMarker() {
       const std::uint32_t n = marker;
@@ -203,9 +218,15 @@ class ScanPassRunner {
     if constexpr (Handlers::kOutputPass && kKeepsTokens<Coder>) {
       if (tokenStore != nullptr) {
         kept = tokenStore->Rows();
+        const JpegHuffmanTable* const tables[4] = {&dcTables[0], &acTables[0], &dcTables[1],
+                                                   &acTables[1]};
+        const TokenPieceCodes codes(tables);
         JpegTokenStore::Reader reader(*tokenStore);
-        ReplayBlockCoder replay{&reader};
+        ReplayRowCoder replay{&reader, &codes};
         CodeMcuRows(replay, handlers, meter, restarts, 0, kept, nullptr);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          scanComponents[i].lastDcValue = tokenStore->PredictionsAfterKeptRows()[i];
+        }
       }
     }
     if (kept == mcuRows) return;
@@ -244,20 +265,26 @@ class ScanPassRunner {
     Handlers handlers = passHandlers;
     for (std::uint32_t mcuRow = firstRow; mcuRow < endRow; ++mcuRow) {
       if (source != nullptr) source->PrepareMcuRow(mcuRow);
-      for (std::uint32_t mcuColumn = 0; mcuColumn < mcuColumns; ++mcuColumn) {
-        if (restarts.Due()) PassRestartPoint(coder, handlers, restarts);
-        for (std::uint32_t i = 0; i < count; ++i) {
-          ScanComponent& c = scanComponents[i];
-          const std::uint32_t v = c.component->VerticalFrequency();
-          const std::uint32_t h = c.component->HorizontalFrequency();
-          for (std::uint32_t y = 0; y < v; ++y) {
-            for (std::uint32_t x = 0; x < h; ++x) {
-              coder.Code(c, v * mcuRow + y, h * mcuColumn + x, handlers);
+      if constexpr (kCodesRows<Coder>) {
+        // Restart intervals of a pass coded by MCU rows are whole rows.
+        if (restarts.DueForRow(mcuColumns)) PassRestartPoint(coder, handlers, restarts);
+        coder.CodeRow(handlers);
+      } else {
+        for (std::uint32_t mcuColumn = 0; mcuColumn < mcuColumns; ++mcuColumn) {
+          if (restarts.Due()) PassRestartPoint(coder, handlers, restarts);
+          for (std::uint32_t i = 0; i < count; ++i) {
+            ScanComponent& c = scanComponents[i];
+            const std::uint32_t v = c.component->VerticalFrequency();
+            const std::uint32_t h = c.component->HorizontalFrequency();
+            for (std::uint32_t y = 0; y < v; ++y) {
+              for (std::uint32_t x = 0; x < h; ++x) {
+                coder.Code(c, v * mcuRow + y, h * mcuColumn + x, handlers);
+              }
             }
           }
         }
       }
-      handlers.McuRowDone();
+      handlers.McuRowDone(scanComponents.data(), count);
       meter.Step();
     }
     passHandlers = handlers;

@@ -34,53 +34,22 @@ struct SequentialBlockCoder {
       const std::uint32_t size = NonZeroValueSize(value);
       handlers.Ac(c, static_cast<std::int32_t>(run * 16 + size), ValueBits(value), size);
     }
-    if (next != unit + 64) {
-      handlers.Ac(c, 0x00, 0, 0);
-    } else {
-      handlers.UnitEndsWithoutEob();
-    }
+    if (next != unit + 64) handlers.Ac(c, 0x00, 0, 0);
     component.lastDcValue = c.lastDcValue;
   }
   template <class Handlers>
   void CloseRun(ScanComponent&, Handlers&) {}
 };
 
-// Codes again the symbols that a statistics half kept in a token store, block by block in the
-// order they were kept: the output half of a pass whose data units are not made a second time.
-struct ReplayBlockCoder {
+// Codes again the pieces that a statistics half kept in a token store, a whole MCU row at a
+// time in the order they were kept: the output half of a pass whose data units are not made a
+// second time. The pass runner hands it rows instead of data units.
+struct ReplayRowCoder {
   JpegTokenStore::Reader* tokens;
+  const TokenPieceCodes* codes;
 
-  void Code(ScanComponent& c, std::uint32_t, std::uint32_t, WritingHandlers& handlers) {
-    // Copies for the block, which the compiler keeps in registers (the output's byte stores
-    // could otherwise reach the reader's position and the component's tables).
-    JpegTokenStore::Reader reader = *tokens;
-    const JpegHuffmanTable& dcTable = *c.dcTable;
-    const JpegHuffmanTable& acTable = *c.acTable;
-    std::uint32_t size;
-    std::uint32_t appended;
-    reader.ReadDc(size, appended);
-    handlers.PutSizedCode(dcTable, size, appended);
-    // The prediction goes on into rows coded from data units after the kept ones.
-    c.lastDcValue += DcDifference(size, appended);
-    for (;;) {
-      std::uint32_t symbol;
-      reader.ReadAc(symbol, appended);
-      if ((symbol & 0xFF) == 0x00) {  // an end of block, or the unit's end without one
-        if (symbol == 0x00) handlers.PutSizedCode(acTable, 0x00, 0);
-        break;
-      }
-      handlers.PutSizedCode(acTable, symbol, appended);
-    }
-    *tokens = reader;
-  }
+  void CodeRow(WritingHandlers& handlers) { handlers.PutKeptRow(*tokens, *codes); }
   void CloseRun(ScanComponent&, WritingHandlers&) {}
-
-  // The difference whose category is size and whose appended bits are appended.
-  static std::int32_t DcDifference(std::uint32_t size, std::uint32_t appended) {
-    if (size == 0) return 0;
-    const auto value = static_cast<std::int32_t>(appended);
-    return (appended >> (size - 1)) != 0 ? value : value - (1 << size) + 1;
-  }
 };
 
 }  // namespace Quorvante

@@ -1,10 +1,11 @@
 // The symbols of a sequential scan's statistics half, kept so that its output half codes them
 // again with the scan's own tables instead of converting and transforming the image a second
-// time. Each symbol is one 16-bit word with its appended bits, or two words where it has more
-// than seven: writing one is a store and reading one a load, with no code to build or take
-// apart and no table between one symbol and the next. The store takes no more than a set number of
-// bytes; it keeps whole MCU rows from the first on, and the rows that did not fit are
-// transformed again.
+// time. Each symbol is kept as a piece: the symbol with the number of its table (so that the
+// output half codes a whole row in one loop, with no data units and no tables to switch), and
+// its appended bits. A piece is one 16-bit word, or two words where it has more than five
+// appended bits: writing one is a store and reading one a load. The store takes no more than a
+// set number of bytes; it keeps whole MCU rows from the first on, and the rows that did not
+// fit are transformed again.
 #ifndef QUORVANTE_JPEGTOKENSTORE_H
 #define QUORVANTE_JPEGTOKENSTORE_H
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Quorvante {
 
@@ -34,88 +36,98 @@ class JpegTokenStore {
   JpegTokenStore& operator=(const JpegTokenStore&) = delete;
 
   // MCU rows kept whole, from the first.
-  std::uint32_t Rows() const { return rows; }
+  std::uint32_t Rows() const { return static_cast<std::uint32_t>(rowEnds.size()); }
 
-  // What a reader gives in place of an AC symbol at the end of a data unit whose last
-  // coefficient was coded: no symbol's low byte is 0 but an end of block's and this one's.
-  static constexpr std::uint32_t kUnitEnd = 0x100;
+  // The DC predictions of the scan's components (in scan order) after the last row kept: where
+  // the rows that were not kept go on from.
+  const std::int32_t* PredictionsAfterKeptRows() const { return predictions; }
 
-  // Records the symbols of a statistics half in coding order. A value: a loop that copies it
-  // into a local variable keeps its state in registers, then copies it back. Once the store is
-  // full, words go to a spare one and no further row is kept.
+  // Tables 0 to 3: the first DC and AC tables, then the second ones; a piece is its table's
+  // number times 256 plus its symbol.
+  static constexpr std::uint32_t kPieces = 4 * 256;
+  static constexpr std::uint32_t Piece(std::uint32_t table, std::uint32_t symbol) {
+    return table << 8 | symbol;
+  }
+
+  // Records the pieces of a statistics half in coding order. A value: a loop that copies it into
+  // a local variable keeps its state in registers, then copies it back. Once the store is full,
+  // words go to a spare one and no further row is kept.
   class Writer {
    public:
     explicit Writer(JpegTokenStore& store);
 
-    // size is a DC difference category, symbol an AC symbol (run and size); appended holds the
-    // low size (count) bits of the appended value.
-    void RecordDc(std::uint32_t size, std::uint32_t appended) { Put(size, appended, size); }
-    void RecordAc(std::uint32_t symbol, std::uint32_t appended, std::uint32_t count) {
-      Put(symbol, appended, count);
+    // piece is Piece(table, symbol) for a DC difference category or an AC symbol (run and
+    // size); appended holds the low count bits of the appended value.
+    void Record(std::uint32_t piece, std::uint32_t appended, std::uint32_t count) {
+      // Both forms are stored as four bytes, without a branch; a short word's upper half is
+      // overwritten by the next piece.
+      const bool twoWords = count > kShortBits;
+      StoreLittle32(next,
+                    twoWords ? kTwoWords | piece | appended << 16 : piece << kShortBits | appended);
+      next += twoWords ? 4 : 2;
+      if (next > end) Overflow();
     }
-    // The end of a data unit whose last coefficient was coded, which no end of block marks.
-    void RecordUnitEnd() { PutWords(kTwoWords | kUnitEnd, 4); }
-    // Keeps the MCU row just recorded if all of it fit.
-    void EndMcuRow() {
-      if (end != store->spare) ++store->rows;
+    // Keeps the MCU row just recorded if all of it fit, with the DC predictions of the scan's
+    // components after it (count of them). Only the store is passed on, so that the writer's
+    // own state can stay in registers.
+    void EndMcuRow(const std::int32_t* rowPredictions, std::uint32_t count) {
+      if (end != store->spare) store->KeepRow(next, rowPredictions, count);
     }
     // Ends recording; afterwards the store's rows can be read.
     void Finish();
 
    private:
-    // Both forms are stored as four bytes, without a branch; a short word's upper half is
-    // overwritten by the next symbol.
-    void Put(std::uint32_t symbol, std::uint32_t appended, std::uint32_t count) {
-      const bool twoWords = count > kShortBits;
-      PutWords(twoWords ? kTwoWords | symbol | appended << 16 : symbol << kShortBits | appended,
-               twoWords ? 4 : 2);
-    }
-    void PutWords(std::uint32_t words, std::uint32_t bytes) {
-      StoreLittle32(next, words);
-      next += bytes;
-      if (next > end) Overflow();
-    }
-    // The store is full: the symbol just stored stays (in the buffer's slack), the row under
+    // The store is full: the piece just stored stays (in the buffer's slack), the row under
     // way is not kept, and the next words go to the spare ones.
     void Overflow() {
       if (end != store->spare) store->dataEnd = next;
       next = end = store->spare;
     }
 
-    // Only what every symbol needs, so that a coding loop keeps it in registers; the rest is
-    // the store's.
+    // Only what every piece needs, so that a coding loop keeps it in registers; the rest is the
+    // store's.
     JpegTokenStore* store;
-    std::uint8_t* next;  // where the next symbol goes
+    std::uint8_t* next;  // where the next piece goes
     std::uint8_t* end;   // the store is full once next passes it; the spare words once full
   };
 
-  // Reads the symbols back in the order they were recorded.
+  // Reads the kept rows back in order.
   class Reader {
    public:
-    explicit Reader(const JpegTokenStore& store) : next(store.buffer.get()) {}
+    explicit Reader(const JpegTokenStore& store) : owner(&store), next(store.buffer.get()) {}
 
-    // A DC difference category and its appended bits.
-    void ReadDc(std::uint32_t& size, std::uint32_t& appended) { size = Read(appended); }
-    // An AC symbol and its appended bits (as many as its size, the low four bits), or kUnitEnd.
-    void ReadAc(std::uint32_t& symbol, std::uint32_t& appended) { symbol = Read(appended); }
-
-   private:
-    std::uint32_t Read(std::uint32_t& appended) {
-      const std::uint32_t word = LoadLittle32(next);
-      const bool twoWords = (word & kTwoWords) != 0;
-      next += twoWords ? 4 : 2;
-      appended = twoWords ? word >> 16 : word & ((1u << kShortBits) - 1);
-      return twoWords ? word & 0x1FFu : (word >> kShortBits) & 0xFFu;
+    // Calls use(piece, appended) for each piece of the next kept row, in order.
+    template <class Use>
+    void ReadRow(Use&& use) {
+      const std::uint8_t* p = next;
+      const std::uint8_t* rowEnd = owner->buffer.get() + owner->rowEnds[row++];
+      while (p < rowEnd) {
+        const std::uint32_t word = LoadLittle32(p);
+        // A branch rather than arithmetic on the flag: the next piece's address then comes from
+        // the prediction, not from this load.
+        if ((word & kTwoWords) == 0) {
+          p += 2;
+          use(word >> kShortBits & (kPieces - 1), word & ((1u << kShortBits) - 1));
+        } else {
+          p += 4;
+          use(word & (kPieces - 1), word >> 16);
+        }
+      }
+      next = p;
     }
 
-    const std::uint8_t* next;  // the next symbol's first word
+   private:
+    const JpegTokenStore* owner;
+    const std::uint8_t* next;  // the next piece's first word
+    std::uint32_t row = 0;
   };
 
  private:
-  // A symbol with at most this many appended bits takes one word: the symbol above the bits.
-  static constexpr std::uint32_t kShortBits = 7;
-  // The first of two words: this flag and the symbol (or kUnitEnd); the second: the appended
-  // bits.
+  void KeepRow(const std::uint8_t* rowEnd, const std::int32_t* rowPredictions, std::uint32_t count);
+
+  // A piece with at most this many appended bits takes one word: the piece above the bits.
+  static constexpr std::uint32_t kShortBits = 5;
+  // The first of two words: this flag and the piece; the second: the appended bits.
   static constexpr std::uint32_t kTwoWords = 0x8000;
 
   // In one byte order on every host: a plain copy where it is the host's own.
@@ -139,9 +151,10 @@ class JpegTokenStore {
 
   std::size_t limit;
   std::unique_ptr<std::uint8_t[]> buffer;
-  std::uint32_t rows = 0;
-  std::uint8_t* dataEnd = nullptr;  // the end of the symbols written to the buffer
-  std::uint8_t spare[8];            // where a full store's symbols go
+  std::vector<std::size_t> rowEnds;  // where each kept row's pieces end in the buffer
+  std::int32_t predictions[3] = {};  // after the last kept row
+  std::uint8_t* dataEnd = nullptr;   // the end of the pieces written to the buffer
+  std::uint8_t spare[8];             // where a full store's pieces go
 };
 
 }  // namespace Quorvante

@@ -46,7 +46,6 @@ struct Recorder {
   void Ac(ScanComponent&, std::int32_t symbol, std::int32_t bits, std::uint32_t count) {
     symbols.push_back({symbol, Cut(bits, count), static_cast<int>(count)});
   }
-  void UnitEndsWithoutEob() {}
 };
 
 // A component with one row of data units; coefficients are given by zigzag index.

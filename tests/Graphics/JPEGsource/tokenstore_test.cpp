@@ -17,27 +17,33 @@ namespace Quorvante {
 namespace {
 
 struct Token {
-  bool dc;
+  std::uint32_t table;  // 0 to 3
   std::uint32_t symbol;
   std::uint32_t appended;
 };
 
-// Rows of random tokens: DC categories 0 to 11 (all that 8-bit samples give) and every AC
-// symbol, with random appended bits, and the ends of units without an end of block.
-std::vector<std::vector<Token>> RandomRows(std::uint32_t rowCount, std::uint32_t seed) {
+struct Row {
+  std::vector<Token> tokens;
+  std::int32_t predictions[3];
+};
+
+// Rows of random pieces: DC categories 0 to 11 (all that 8-bit samples give) and every AC
+// symbol, of every table, with random appended bits, and random DC predictions.
+std::vector<Row> RandomRows(std::uint32_t rowCount, std::uint32_t seed) {
   std::mt19937 random(seed);
-  std::vector<std::vector<Token>> rows(rowCount);
-  for (auto& row : rows) {
+  std::vector<Row> rows(rowCount);
+  for (Row& row : rows) {
     const std::uint32_t tokens = random() % 300;
     for (std::uint32_t i = 0; i < tokens; ++i) {
-      const bool dc = random() % 4 == 0;
-      if (!dc && random() % 16 == 0) {
-        row.push_back({false, JpegTokenStore::kUnitEnd, 0});
-        continue;
-      }
+      const std::uint32_t table = random() % 4;
+      const bool dc = table % 2 == 0;
       const std::uint32_t symbol = dc ? random() % 12 : random() % 256;
-      const std::uint32_t count = dc ? symbol : symbol & 15;
-      row.push_back({dc, symbol, static_cast<std::uint32_t>(random()) & ((1u << count) - 1)});
+      const std::uint32_t count = symbol & 15;
+      row.tokens.push_back(
+          {table, symbol, static_cast<std::uint32_t>(random()) & ((1u << count) - 1)});
+    }
+    for (std::int32_t& prediction : row.predictions) {
+      prediction = static_cast<std::int32_t>(random() % 4096) - 2048;
     }
   }
   return rows;
@@ -51,40 +57,38 @@ TEST(TokenStore, KeepsWholeRowsWithinItsLimitAndGivesThemBack) {
     JpegTokenStore store(limit);
     JpegTokenStore::Writer writer(store);
     std::uint64_t bytes = 0;
-    std::uint32_t fitting = 0;  // rows whose symbols end within the limit: these are kept
-    for (const auto& row : rows) {
+    std::uint32_t fitting = 0;  // rows whose pieces end within the limit: these are kept
+    for (const Row& row : rows) {
       // Each row through a copy of the writer, handed back after it, as the coding loops do.
       JpegTokenStore::Writer rowWriter = writer;
-      for (const Token& t : row) {
-        const std::uint32_t count = t.dc ? t.symbol : t.symbol & 15;
-        if (t.dc) {
-          rowWriter.RecordDc(t.symbol, t.appended);
-        } else if (t.symbol == JpegTokenStore::kUnitEnd) {
-          rowWriter.RecordUnitEnd();
-        } else {
-          rowWriter.RecordAc(t.symbol, t.appended, count);
-        }
-        // One word, or two for more appended bits and for a unit's end.
-        bytes += count <= 7 && t.symbol != JpegTokenStore::kUnitEnd ? 2 : 4;
+      for (const Token& t : row.tokens) {
+        const std::uint32_t count = t.symbol & 15;
+        rowWriter.Record(JpegTokenStore::Piece(t.table, t.symbol), t.appended, count);
+        bytes += count <= 5 ? 2 : 4;  // one word, or two for more appended bits
       }
-      rowWriter.EndMcuRow();
+      rowWriter.EndMcuRow(row.predictions, 3);
       writer = rowWriter;
       if (bytes <= limit) ++fitting;
     }
     writer.Finish();
-    EXPECT_EQ(store.Rows(), fitting);
+    ASSERT_EQ(store.Rows(), fitting);
     JpegTokenStore::Reader reader(store);
     for (std::uint32_t r = 0; r < store.Rows(); ++r) {
-      for (const Token& t : rows[r]) {
-        std::uint32_t symbol;
-        std::uint32_t appended;
-        if (t.dc) {
-          reader.ReadDc(symbol, appended);
-        } else {
-          reader.ReadAc(symbol, appended);
-        }
-        ASSERT_EQ(symbol, t.symbol) << "row " << r;
-        ASSERT_EQ(appended, t.appended) << "row " << r;
+      std::vector<std::uint32_t> pieces, appended;
+      reader.ReadRow([&](std::uint32_t piece, std::uint32_t bits) {
+        pieces.push_back(piece);
+        appended.push_back(bits);
+      });
+      ASSERT_EQ(pieces.size(), rows[r].tokens.size()) << "row " << r;
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Token& t = rows[r].tokens[i];
+        ASSERT_EQ(pieces[i], JpegTokenStore::Piece(t.table, t.symbol)) << "row " << r;
+        ASSERT_EQ(appended[i], t.appended) << "row " << r;
+      }
+    }
+    if (fitting != 0) {
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(store.PredictionsAfterKeptRows()[i], rows[fitting - 1].predictions[i]);
       }
     }
   }
