@@ -22,8 +22,8 @@ void JpegHuffmanTable::Build() {
   if (built) return;
 
   // Optimal code sizes by repeated merging of the two least frequent nodes (ITU-T T.81,
-  // Annex K.2). The weights are 64-bit so that sums of counts near 2^32 cannot wrap, and the
-  // sizes may run to 256 bits for very skewed counts before they are limited below.
+  // Annex K.2). The weights are 64-bit, as the counts are, and the sizes may run to 256 bits
+  // for very skewed counts before they are limited below.
   std::uint64_t weight[kNodeCount];
   std::uint32_t codeSize[kNodeCount];
   std::int32_t next[kNodeCount];

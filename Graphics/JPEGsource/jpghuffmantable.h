@@ -24,13 +24,10 @@ class JpegHuffmanTable {
   // Back to gathering: all counts 0 but the reserved code point's, which is 1.
   void Reset();
 
-  // A count that reached 2^32 - 1 stays there rather than wrapping to 0 and losing the code.
   // The symbol's low byte counts; the coders' symbols are below 256 already, so the mask costs
-  // less than narrowing them, which the compiler may do through memory.
-  void CountSymbol(std::uint32_t symbol) {
-    std::uint32_t& count = frequencies[symbol & 0xFFu];
-    if (++count == 0) count = UINT32_MAX;
-  }
+  // less than narrowing them, which the compiler may do through memory. Counts are 64-bit, so
+  // that no picture can make one wrap.
+  void CountSymbol(std::uint32_t symbol) { ++frequencies[symbol & 0xFFu]; }
 
   // Derives the code lengths (at most 16 bits), the symbol list and the codes from the counts;
   // does nothing on a table built since the last Reset.
@@ -52,7 +49,7 @@ class JpegHuffmanTable {
   // Number of codes (symbols with a non-zero count) of a built table.
   std::uint32_t CodeCount() const;
 
-  std::uint32_t frequencies[SymbolCount + 1] = {};  // counts while gathering
+  std::uint64_t frequencies[SymbolCount + 1] = {};  // counts while gathering
   std::uint8_t lengthCounts[32] = {};               // entry k: codes of length k + 1
   std::uint8_t symbols[SymbolCount] = {};           // symbols in code order
   std::uint8_t codeLengths[SymbolCount + 1] = {};   // 0: symbol has no code

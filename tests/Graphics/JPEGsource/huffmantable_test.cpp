@@ -308,12 +308,12 @@ TEST(HuffmanTable, BuildTwiceWithoutResetChangesNothing) {
   EXPECT_EQ(CodeText(table, 0), code0);
 }
 
-TEST(HuffmanTable, CountsAtTheTopOfTheRangeSaturateInsteadOfWrapping) {
+TEST(HuffmanTable, CountsGoPastThirtyTwoBitsWithoutWrapping) {
   JpegHuffmanTable table;
   table.frequencies[4] = UINT32_MAX - 1;
   table.CountSymbol(4);
   table.CountSymbol(4);
-  EXPECT_EQ(table.frequencies[4], UINT32_MAX);
+  EXPECT_EQ(table.frequencies[4], std::uint64_t{UINT32_MAX} + 1);
   table.CountSymbol(5);
   table.Build();
   EXPECT_EQ(CodeText(table, 4), "0");
