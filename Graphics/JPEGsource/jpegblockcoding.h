@@ -119,15 +119,42 @@ class RecordingHandlers : public CountingHandlers {
     CountingHandlers::Ac(c, symbol, bits, count);
     tokens.Record(c.acPiece | static_cast<std::uint32_t>(symbol), LowBits(bits, count), count);
   }
+  // Records the AC symbols of a sequential data unit at once where the token store can; false
+  // where they must go symbol by symbol.
+  bool AcUnit(ScanComponent& c, const std::int16_t* unit) {
+    CountPendingAcWords();
+    const std::uint8_t* words = tokens.Next();
+    const std::uint32_t count = tokens.RecordAcUnit(unit, c.acPiece >> 8);
+    if (count == JpegTokenStore::kNotShortWords) return false;
+    pendingWords = words;
+    pendingCount = count;
+    pendingTable = c.acTable;
+    return true;
+  }
   void McuRowDone(const ScanComponent* components, std::uint32_t count) {
     std::int32_t predictions[3];
     for (std::uint32_t i = 0; i < count; ++i) predictions[i] = components[i].lastDcValue;
     tokens.EndMcuRow(predictions, count);
   }
-  void Finish() { tokens.Finish(); }
+  void Finish() {
+    CountPendingAcWords();
+    tokens.Finish();
+  }
 
  private:
+  // The symbols of a unit recorded at once are counted with the next unit, once the wide
+  // stores that wrote them are done: read at once, each word would wait for them.
+  void CountPendingAcWords() {
+    const std::uint8_t* words = pendingWords;
+    pendingTable->CountSymbols(
+        pendingCount, [words](std::uint32_t k) { return JpegTokenStore::AcWordSymbol(words, k); });
+    pendingCount = 0;
+  }
+
   JpegTokenStore::Writer tokens;
+  const std::uint8_t* pendingWords = nullptr;
+  std::uint32_t pendingCount = 0;
+  JpegHuffmanTable* pendingTable = nullptr;
 };
 
 // The codes of every piece a token store holds, in one place: JpegHuffmanTable's shiftedCodes

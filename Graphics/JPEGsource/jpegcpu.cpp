@@ -53,4 +53,17 @@ bool UseAvx512() {
 #endif
 }
 
+bool UseAvx512Vbmi2() {
+#if QUORVANTE_AVX_PATHS
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return UseAvx512() && __builtin_cpu_supports("avx512cd") != 0 &&
+           __builtin_cpu_supports("avx512vbmi2") != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
+
 }  // namespace Quorvante

@@ -4,29 +4,36 @@
 #include <cstring>
 #include <new>
 
+#include "Graphics/JPEGsource/jpegcpu.h"
 #include "Graphics/largepages.h"
 
 namespace Quorvante {
 
 namespace {
 
-// Room past the limit: the piece stored when the store finds itself full still fits (so that
-// the rows kept before it are whole), and so do the zeros after the last piece that a
+// Room past the limit: the pieces stored when the store finds itself full still fit (so that
+// the rows kept before them are whole), and so do the zeros after the last piece that a
 // reader's four-byte load reaches.
 constexpr std::size_t kTailBytes = 4;
-constexpr std::size_t kSlackBytes = 4 + kTailBytes;
 
 }  // namespace
 
-JpegTokenStore::Writer::Writer(JpegTokenStore& owner) : store(&owner) {
+JpegTokenStore::AcWordsFunction JpegTokenStore::ChooseAcWords() {
+#if QUORVANTE_AVX_PATHS
+  if (UseAvx512Vbmi2()) return AcWordsAvx512;
+#endif
+  return nullptr;
+}
+
+JpegTokenStore::Writer::Writer(JpegTokenStore& owner) : store(&owner), acWords(ChooseAcWords()) {
   owner.rowEnds.clear();
-  owner.buffer.reset(new (std::nothrow) std::uint8_t[owner.limit + kSlackBytes]);
+  owner.buffer.reset(new (std::nothrow) std::uint8_t[owner.limit + kUnitWordsRoom + kTailBytes]);
   if (owner.buffer == nullptr) {  // nothing kept: every row is transformed again
     next = end = owner.spare;
     return;
   }
   // Filled from the front, as far as the pieces go: large pages take a fault per 2 MiB.
-  PreferLargePages(owner.buffer.get(), owner.limit + kSlackBytes);
+  PreferLargePages(owner.buffer.get(), owner.limit + kUnitWordsRoom + kTailBytes);
   next = owner.dataEnd = owner.buffer.get();
   end = next + owner.limit;
 }

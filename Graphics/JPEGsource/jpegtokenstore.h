@@ -15,10 +15,32 @@
 #include <memory>
 #include <vector>
 
+#include "Graphics/JPEGsource/jpegcpu.h"
+
 namespace Quorvante {
 
 class JpegTokenStore {
+  // A maker of the AC pieces of a data unit at once (AcWordsAvx512).
+  using AcWordsFunction = std::uint32_t (*)(const std::int16_t* unit, std::uint32_t acTable,
+                                            std::uint8_t* to);
+
  public:
+  // What Writer::RecordAcUnit gives where a unit needs symbol-by-symbol recording.
+  static constexpr std::uint32_t kNotShortWords = UINT32_MAX;
+  static constexpr std::size_t kUnitWordsRoom = 128;
+#if QUORVANTE_AVX_PATHS
+  // The wide maker of a unit's AC pieces that RecordAcUnit uses where UseAvx512Vbmi2 allows
+  // (public for the tests that compare it with symbol-by-symbol recording): writes their short
+  // words at to (which has room for kUnitWordsRoom bytes) and returns their number, or
+  // kNotShortWords.
+  static std::uint32_t AcWordsAvx512(const std::int16_t* unit, std::uint32_t acTable,
+                                     std::uint8_t* to);
+#endif
+  // The symbol of word k of the words that start at words, all short words of AC pieces.
+  static std::uint32_t AcWordSymbol(const std::uint8_t* words, std::uint32_t k) {
+    return LoadLittle16(words + 2 * k) >> kShortBits & 0xFFu;
+  }
+
   // The bytes a store may take for a picture of width x height, so that a write's peak memory
   // stays under the raster's plus a quarter: an eighth of the raster's bytes beside a raster
   // that is held, as many as the raster's where the rows are read from a file and no raster is
@@ -36,11 +58,15 @@ class JpegTokenStore {
   JpegTokenStore& operator=(const JpegTokenStore&) = delete;
 
   // MCU rows kept whole, from the first.
-  std::uint32_t Rows() const { return static_cast<std::uint32_t>(rowEnds.size()); }
+  std::uint32_t Rows() const {
+    return static_cast<std::uint32_t>(rowEnds.size());
+  }
 
   // The DC predictions of the scan's components (in scan order) after the last row kept: where
   // the rows that were not kept go on from.
-  const std::int32_t* PredictionsAfterKeptRows() const { return predictions; }
+  const std::int32_t* PredictionsAfterKeptRows() const {
+    return predictions;
+  }
 
   // Tables 0 to 3: the first DC and AC tables, then the second ones; a piece is its table's
   // number times 256 plus its symbol.
@@ -58,6 +84,22 @@ class JpegTokenStore {
 
     // piece is Piece(table, symbol) for a DC difference category or an AC symbol (run and
     // size); appended holds the low count bits of the appended value.
+    // The pieces of the AC coefficients of a sequential data unit (64 in zigzag order) with
+    // table acTable, end of block included, made at once where the processor can
+    // (AcWordsAvx512) while the store has room. Returns the number of words recorded; their
+    // symbols are then AcWordSymbol of the words from where next was. kNotShortWords, with
+    // nothing recorded, where the unit needs symbol-by-symbol recording: a run of 16 zeros or
+    // more, or more than five appended bits.
+    std::uint32_t RecordAcUnit(const std::int16_t* unit, std::uint32_t acTable) {
+      if (acWords == nullptr || end == store->spare) return kNotShortWords;
+      const std::uint32_t words = acWords(unit, acTable, next);
+      if (words == kNotShortWords) return kNotShortWords;
+      next += 2 * words;
+      if (next > end) Overflow();
+      return words;
+    }
+    // Where the next piece goes: RecordAcUnit's words start here.
+    const std::uint8_t* Next() const { return next; }
     void Record(std::uint32_t piece, std::uint32_t appended, std::uint32_t count) {
       // Both forms are stored as four bytes, without a branch; a short word's upper half is
       // overwritten by the next piece.
@@ -87,8 +129,9 @@ class JpegTokenStore {
     // Only what every piece needs, so that a coding loop keeps it in registers; the rest is the
     // store's.
     JpegTokenStore* store;
-    std::uint8_t* next;  // where the next piece goes
-    std::uint8_t* end;   // the store is full once next passes it; the spare words once full
+    std::uint8_t* next;       // where the next piece goes
+    std::uint8_t* end;        // the store is full once next passes it; the spare words once full
+    AcWordsFunction acWords;  // null where no wide path runs
   };
 
   // Reads the kept rows back in order.
@@ -123,6 +166,8 @@ class JpegTokenStore {
   };
 
  private:
+  static AcWordsFunction ChooseAcWords();
+
   void KeepRow(const std::uint8_t* rowEnd, const std::int32_t* rowPredictions, std::uint32_t count);
 
   // A piece with at most this many appended bits takes one word: the piece above the bits.
@@ -136,6 +181,15 @@ class JpegTokenStore {
     std::memcpy(to, &value, 4);
 #else
     for (int i = 0; i < 4; ++i) to[i] = static_cast<std::uint8_t>(value >> (8 * i));
+#endif
+  }
+  static std::uint32_t LoadLittle16(const std::uint8_t* from) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::uint16_t value;
+    std::memcpy(&value, from, 2);
+    return value;
+#else
+    return std::uint32_t{from[0]} | std::uint32_t{from[1]} << 8;
 #endif
   }
   static std::uint32_t LoadLittle32(const std::uint8_t* from) {
@@ -154,7 +208,7 @@ class JpegTokenStore {
   std::vector<std::size_t> rowEnds;  // where each kept row's pieces end in the buffer
   std::int32_t predictions[3] = {};  // after the last kept row
   std::uint8_t* dataEnd = nullptr;   // the end of the pieces written to the buffer
-  std::uint8_t spare[8];             // where a full store's pieces go
+  std::uint8_t spare[8];             // where a full store's pieces go (never the wide ones)
 };
 
 }  // namespace Quorvante

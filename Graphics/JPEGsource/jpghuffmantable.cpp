@@ -13,7 +13,10 @@ constexpr int kLongestCode = kNodeCount - 1;
 }  // namespace
 
 void JpegHuffmanTable::Reset() {
-  for (int i = 0; i < SymbolCount; ++i) frequencies[i] = 0;
+  for (int i = 0; i < SymbolCount; ++i) {
+    frequencies[i] = 0;
+    for (auto& bank : banks) bank[i] = 0;
+  }
   frequencies[ReservedSymbol] = 1;
   built = false;
 }
@@ -29,6 +32,9 @@ void JpegHuffmanTable::Build() {
   std::int32_t next[kNodeCount];
   for (int i = 0; i < kNodeCount; ++i) {
     weight[i] = frequencies[i];
+    if (i < SymbolCount) {
+      for (const auto& bank : banks) weight[i] += bank[i];
+    }
     codeSize[i] = 0;
     next[i] = -1;
   }

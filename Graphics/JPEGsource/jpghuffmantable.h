@@ -28,6 +28,19 @@ class JpegHuffmanTable {
   // less than narrowing them, which the compiler may do through memory. Counts are 64-bit, so
   // that no picture can make one wrap.
   void CountSymbol(std::uint32_t symbol) { ++frequencies[symbol & 0xFFu]; }
+  // Counts the n symbols symbolAt(0) to symbolAt(n - 1) (each below 256), four at a time into
+  // four banks of counts, so that equal symbols in a row do not wait on each other's count.
+  template <class SymbolAt>
+  void CountSymbols(std::uint32_t n, SymbolAt&& symbolAt) {
+    std::uint32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+      ++frequencies[symbolAt(k)];
+      ++banks[0][symbolAt(k + 1)];
+      ++banks[1][symbolAt(k + 2)];
+      ++banks[2][symbolAt(k + 3)];
+    }
+    for (; k < n; ++k) ++frequencies[symbolAt(k)];
+  }
 
   // Derives the code lengths (at most 16 bits), the symbol list and the codes from the counts;
   // does nothing on a table built since the last Reset.
@@ -50,6 +63,7 @@ class JpegHuffmanTable {
   std::uint32_t CodeCount() const;
 
   std::uint64_t frequencies[SymbolCount + 1] = {};  // counts while gathering
+  std::uint64_t banks[3][SymbolCount] = {};         // more counts (CountSymbols), added by Build
   std::uint8_t lengthCounts[32] = {};               // entry k: codes of length k + 1
   std::uint8_t symbols[SymbolCount] = {};           // symbols in code order
   std::uint8_t codeLengths[SymbolCount + 1] = {};   // 0: symbol has no code

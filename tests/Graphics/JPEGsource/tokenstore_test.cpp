@@ -3,6 +3,7 @@
 // coefficients whether the store kept every row, some or none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -93,6 +94,74 @@ TEST(TokenStore, KeepsWholeRowsWithinItsLimitAndGivesThemBack) {
     }
   }
 }
+
+#if QUORVANTE_AVX_PATHS
+// The words the symbol-by-symbol recording writes for a data unit's AC coefficients with table
+// acTable, or nothing where it needs two words or a run of 16 zeros (which the wide maker
+// leaves to it).
+std::vector<std::uint16_t> ShortAcWords(const std::int16_t* unit, std::uint32_t acTable,
+                                        bool& allShort) {
+  std::vector<std::uint16_t> words;
+  allShort = true;
+  std::uint32_t run = 0;
+  for (int k = 1; k < 64; ++k) {
+    const std::int32_t value = unit[k];
+    if (value == 0) {
+      ++run;
+      continue;
+    }
+    const std::uint32_t magnitude = static_cast<std::uint32_t>(value < 0 ? -value : value);
+    std::uint32_t size = 0;
+    while ((magnitude >> size) != 0) ++size;
+    if (run >= 16 || size > 5) allShort = false;
+    const std::uint32_t bits =
+        static_cast<std::uint32_t>(value < 0 ? value - 1 : value) & ((1u << size) - 1);
+    words.push_back(static_cast<std::uint16_t>((acTable << 8 | run << 4 | size) << 5 | bits));
+    run = 0;
+  }
+  if (unit[63] == 0) words.push_back(static_cast<std::uint16_t>(acTable << 8 << 5));
+  return words;
+}
+
+// The wide maker gives the words of the symbol-by-symbol recording, or declines, for units of
+// every kind: empty, sparse and dense, with the last coefficient coded or not, with runs of 15
+// and 16 zeros, sizes of 5 and 6 bits, and values at both signs.
+TEST(TokenStore, WideAcWordsAreTheSymbolBySymbolOnes) {
+  if (!UseAvx512Vbmi2()) GTEST_SKIP() << "no AVX-512 VBMI2 here";
+  std::mt19937 random(11);
+  const std::int32_t largest[] = {1, 3, 31, 32, 1023};
+  const std::uint32_t densities[] = {0, 1, 4, 16, 50, 64};  // in 64ths
+  for (int trial = 0; trial < 20000; ++trial) {
+    alignas(64) std::int16_t unit[64];
+    const std::int32_t most = largest[random() % 5];
+    const std::uint32_t density = densities[random() % 6];
+    for (int k = 0; k < 64; ++k) {
+      const bool set = random() % 64 < density;
+      std::int32_t value = set ? 1 + static_cast<std::int32_t>(random() % most) : 0;
+      if (random() % 2 != 0) value = -value;
+      unit[k] = static_cast<std::int16_t>(value);
+    }
+    if (trial % 7 == 0) {  // a single coefficient after a run of 15 or 16 zeros
+      std::fill(unit + 1, unit + 64, std::int16_t{0});
+      unit[16 + trial % 2] = static_cast<std::int16_t>(trial % 3 - 1 == 0 ? 1 : trial % 3 - 1);
+    }
+    const std::uint32_t table = 1 + 2 * (trial % 2);
+    bool allShort;
+    const std::vector<std::uint16_t> expected = ShortAcWords(unit, table, allShort);
+    std::uint8_t to[JpegTokenStore::kUnitWordsRoom];
+    const std::uint32_t count = JpegTokenStore::AcWordsAvx512(unit, table, to);
+    if (!allShort) {
+      ASSERT_EQ(count, JpegTokenStore::kNotShortWords) << "trial " << trial;
+      continue;
+    }
+    ASSERT_EQ(count, expected.size()) << "trial " << trial;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      ASSERT_EQ(to[2 * i] | to[2 * i + 1] << 8, expected[i]) << "trial " << trial << " word " << i;
+      ASSERT_EQ(JpegTokenStore::AcWordSymbol(to, i), expected[i] >> 5 & 0xFFu);
+    }
+  }
+}
+#endif
 
 // Noise at quality 100 costs far more than the store's eighth of the raster, flat rows almost
 // nothing: the store keeps every row of a flat picture, the flat rows above a band of noise,
