@@ -89,7 +89,9 @@ inline std::uint32_t LowestBit(std::uint64_t mask) {
 }
 
 // Symbol handlers. Dc codes a DC difference category with its appended bits; Ac codes an AC
-// symbol with its appended bits, or, for symbol -1, raw bits without a code. RestartPoint
+// symbol with its appended bits, or, for symbol -1, raw bits without a code; AcUnit codes all AC
+// coefficients of a sequential data unit at once where the handlers can, else returns false
+// and the coder goes symbol by symbol. RestartPoint
 // closes the entropy-coded data and writes marker RSTn in the output pass; McuRowDone ends
 // a row of MCUs of the scan's components (count of them); Finish hands the output pass's last
 // bits to the stream. Handlers are values:
@@ -101,6 +103,7 @@ struct CountingHandlers {
   void Ac(ScanComponent& c, std::int32_t symbol, std::int32_t, std::uint32_t) {
     if (symbol >= 0) c.acTable->CountSymbol(static_cast<std::uint32_t>(symbol));
   }
+  bool AcUnit(ScanComponent&, const std::int16_t*) { return false; }
   void RestartPoint(std::uint32_t) {}
   void McuRowDone(const ScanComponent*, std::uint32_t) {}
   void Finish() {}
@@ -119,8 +122,7 @@ class RecordingHandlers : public CountingHandlers {
     CountingHandlers::Ac(c, symbol, bits, count);
     tokens.Record(c.acPiece | static_cast<std::uint32_t>(symbol), LowBits(bits, count), count);
   }
-  // Records the AC symbols of a sequential data unit at once where the token store can; false
-  // where they must go symbol by symbol.
+  // At once where the token store can.
   bool AcUnit(ScanComponent& c, const std::int16_t* unit) {
     CountPendingAcWords();
     const std::uint8_t* words = tokens.Next();
@@ -145,6 +147,7 @@ class RecordingHandlers : public CountingHandlers {
   // The symbols of a unit recorded at once are counted with the next unit, once the wide
   // stores that wrote them are done: read at once, each word would wait for them.
   void CountPendingAcWords() {
+    if (pendingCount == 0) return;
     const std::uint8_t* words = pendingWords;
     pendingTable->CountSymbols(
         pendingCount, [words](std::uint32_t k) { return JpegTokenStore::AcWordSymbol(words, k); });
@@ -187,6 +190,7 @@ class WritingHandlers {
       writer.Put(LowBits(bits, count), count);
     }
   }
+  bool AcUnit(ScanComponent&, const std::int16_t*) { return false; }
   void RestartPoint(std::uint32_t marker) {
     writer.Store();
     stream->ExitBitMode();

@@ -4,7 +4,6 @@
 #define QUORVANTE_JPEGSEQUENTIALBLOCKS_H
 
 #include <cstdint>
-#include <type_traits>
 
 #include "Graphics/JPEGsource/jpegblockcoding.h"
 
@@ -20,11 +19,9 @@ struct SequentialBlockCoder {
     const std::int32_t diff = unit[0] - c.lastDcValue;
     c.lastDcValue = unit[0];
     handlers.Dc(c, ValueSize(diff), ValueBits(diff));
-    if constexpr (std::is_same<Handlers, RecordingHandlers>::value) {
-      if (handlers.AcUnit(c, unit)) {
-        component.lastDcValue = c.lastDcValue;
-        return;
-      }
+    if (handlers.AcUnit(c, unit)) {
+      component.lastDcValue = c.lastDcValue;
+      return;
     }
 
     // Each non-zero coefficient is coded with the run of zeros before it; a zero run that

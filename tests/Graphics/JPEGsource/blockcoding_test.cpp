@@ -46,6 +46,7 @@ struct Recorder {
   void Ac(ScanComponent&, std::int32_t symbol, std::int32_t bits, std::uint32_t count) {
     symbols.push_back({symbol, Cut(bits, count), static_cast<int>(count)});
   }
+  bool AcUnit(ScanComponent&, const std::int16_t*) { return false; }
 };
 
 // A component with one row of data units; coefficients are given by zigzag index.
