@@ -39,11 +39,13 @@ struct ScanComponent {
   std::uint32_t acPiece = 0;
 };
 
-// Number of significant bits of |value|: 0 for 0, 1 for +-1, 2 for +-2 and +-3, ...
+// Number of significant bits of |value|: 0 for 0, 1 for +-1, 2 for +-2 and +-3, ... Without a
+// branch (DC differences of photos are 0 or not, and of either sign, at random): the bit length
+// of m is the position of the top bit of 2m + 1.
 inline std::uint32_t ValueSize(std::int32_t value) {
   const std::uint32_t magnitude =
       static_cast<std::uint32_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
-  return magnitude == 0 ? 0 : 32 - static_cast<std::uint32_t>(__builtin_clz(magnitude));
+  return 31 - static_cast<std::uint32_t>(__builtin_clz(2 * magnitude + 1));
 }
 
 // ValueSize of a value known not to be 0.
@@ -54,9 +56,9 @@ inline std::uint32_t NonZeroValueSize(std::int32_t value) {
 }
 
 // The appended bits of a value: the value itself when positive, value - 1 (the one's
-// complement of the magnitude in the low bits) when negative.
+// complement of the magnitude in the low bits) when negative; the sign bit takes the one off.
 inline std::int32_t ValueBits(std::int32_t value) {
-  return value < 0 ? value - 1 : value;
+  return value - static_cast<std::int32_t>(static_cast<std::uint32_t>(value) >> 31);
 }
 
 // The low count bits of bits.
