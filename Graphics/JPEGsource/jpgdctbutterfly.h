@@ -1,5 +1,6 @@
 // The parts of the forward transform that its SSE2, AVX and AVX-512 versions share: the
-// column pass's integer part, and the eight-point butterfly.
+// column pass's integer part, the eight-point butterfly, and the loop over a row of blocks with
+// its short way for flat ones.
 // It lives in an unnamed namespace on purpose: each file that includes it compiles its own
 // copy for that file's instruction set, and no copy is shared between them.
 #ifndef QUORVANTE_JPGDCTBUTTERFLY_H
@@ -9,8 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Graphics/JPEGsource/jpgforwarddct.h"
+#include "Graphics/JPEGsource/jpgquantizationtable.h"
 
 namespace Quorvante {
 namespace {
@@ -93,6 +96,54 @@ inline void Butterfly(T s07, T s16, T s25, T s34, T d07, T d16, T d25, T d34, T*
   const T o0 = d34 + d25;
   const T o2 = d16 + d07;
   ButterflyRest(e0 + e1, e0 - e1, e2 + e3, e3, o0 + o2, o2, d25 + d16, d07, out, stride);
+}
+
+// The DC coefficient of a block whose level-shifted samples sum to sum, rounded as the
+// transform rounds it: half away from zero, then truncated.
+inline std::int16_t QuantizedDc(int sum, const JpegQuantizationTable& quantizationTable) {
+  const double w = sum * quantizationTable.scaledReciprocals[0];
+  return static_cast<std::int16_t>(static_cast<std::int32_t>(w + (w < 0 ? -0.5 : 0.5)));
+}
+
+// True when the 64 samples are all alike.
+inline bool IsFlat(const std::uint8_t* samples, std::size_t stride) {
+  const __m128i first = _mm_set1_epi8(static_cast<char>(samples[0]));
+  __m128i same = _mm_set1_epi8(-1);
+  for (int k = 0; k < 8; k += 2) {
+    const __m128i rows = _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * (k + 1))));
+    same = _mm_and_si128(same, _mm_cmpeq_epi8(rows, first));
+  }
+  return _mm_movemask_epi8(same) == 0xFFFF;
+}
+
+// A flat block, common in drawings, transforms to its DC term alone: every other output of the
+// factorised transform is built from differences of equal values, exactly 0.
+inline void FlatUnit(std::uint8_t level, const JpegQuantizationTable& quantizationTable,
+                     std::int16_t* dataUnit) {
+  dataUnit[0] = QuantizedDc(64 * (level - 128), quantizationTable);
+  std::memset(dataUnit + 1, 0, 63 * sizeof(std::int16_t));
+}
+
+// A block transform of one version, as ForwardDct's.
+using BlockTransform = void (*)(const std::uint8_t*, std::size_t, const JpegQuantizationTable&,
+                                std::int16_t*);
+
+// ForwardDctRow with the block transform Transform, which the including file compiles inline
+// for its own instruction set.
+template <BlockTransform Transform>
+inline void TransformRow(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
+                         const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
+  for (std::uint32_t j = 0; j < count; ++j) {
+    const std::uint8_t* block = samples + std::size_t{8} * j;
+    std::int16_t* unit = dataUnits + std::size_t{64} * j;
+    if (IsFlat(block, stride)) {
+      FlatUnit(block[0], quantizationTable, unit);
+    } else {
+      Transform(block, stride, quantizationTable, unit);
+    }
+  }
 }
 
 }  // namespace

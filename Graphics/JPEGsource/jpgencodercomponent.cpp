@@ -182,10 +182,7 @@ void JpegEncoderComponent::TransformUnitRow(const std::uint8_t* planeRow, std::u
   std::int16_t* units = UnitRowStorage(row);
   SampleBlock block;
   if (hRatio * vRatio == 1) {
-    for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
-      ForwardDct(planeRow + 8 * j, stride, *quantizationTable,
-                 units + std::size_t{j} * kDataUnitSize);
-    }
+    ForwardDctRow(planeRow, stride, dataUnitColumns, *quantizationTable, units);
   } else if (hRatio == 2 && vRatio == 2) {
     for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
       AverageSquares(planeRow + 16 * j, stride, block);

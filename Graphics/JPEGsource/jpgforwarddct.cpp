@@ -14,8 +14,13 @@ namespace forward_dct_paths {
 
 // Two columns (or rows) per register. Column pass: lane pair p holds columns 2p and 2p + 1.
 // Row pass: lane pair q holds rows 2q and 2q + 1.
-void Sse2(const std::uint8_t* samples, std::size_t stride,
-          const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
+namespace {
+
+// The version's block transform, inlined into its row loop.
+__attribute__((always_inline)) inline void Sse2Block(const std::uint8_t* samples,
+                                                     std::size_t stride,
+                                                     const JpegQuantizationTable& quantizationTable,
+                                                     std::int16_t* dataUnit) {
   __m128i exact[8];
   ColumnPassIntegers(samples, stride, exact);
   // Each 16-bit vector as four pairs of doubles: in[i][p] = columns 2p, 2p + 1.
@@ -68,31 +73,19 @@ void Sse2(const std::uint8_t* samples, std::size_t stride,
   for (int k = 0; k < 64; ++k) dataUnit[k] = natural[ZigzagOrder[k]];
 }
 
-}  // namespace forward_dct_paths
-
-namespace {
-
-// The DC coefficient of a block whose level-shifted samples sum to sum, rounded as the
-// transform rounds it: half away from zero, then truncated.
-std::int16_t QuantizedDc(int sum, const JpegQuantizationTable& quantizationTable) {
-  const double w = sum * quantizationTable.scaledReciprocals[0];
-  return static_cast<std::int16_t>(static_cast<std::int32_t>(w + (w < 0 ? -0.5 : 0.5)));
-}
-
-// True when the 64 samples are all alike.
-bool IsFlat(const std::uint8_t* samples, std::size_t stride) {
-  const __m128i first = _mm_set1_epi8(static_cast<char>(samples[0]));
-  __m128i same = _mm_set1_epi8(-1);
-  for (int k = 0; k < 8; k += 2) {
-    const __m128i rows = _mm_unpacklo_epi64(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k)),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * (k + 1))));
-    same = _mm_and_si128(same, _mm_cmpeq_epi8(rows, first));
-  }
-  return _mm_movemask_epi8(same) == 0xFFFF;
-}
-
 }  // namespace
+
+void Sse2(const std::uint8_t* samples, std::size_t stride,
+          const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
+  Sse2Block(samples, stride, quantizationTable, dataUnit);
+}
+
+void Sse2Row(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
+             const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
+  TransformRow<Sse2Block>(samples, stride, count, quantizationTable, dataUnits);
+}
+
+}  // namespace forward_dct_paths
 
 std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
                           const JpegQuantizationTable& quantizationTable) {
@@ -107,11 +100,8 @@ std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
 
 void ForwardDct(const std::uint8_t* samples, std::size_t stride,
                 const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  // A flat block, common in drawings, transforms to its DC term alone: every other output of
-  // the factorised transform is built from differences of equal values, exactly 0.
   if (IsFlat(samples, stride)) {
-    dataUnit[0] = QuantizedDc(64 * (samples[0] - 128), quantizationTable);
-    std::memset(dataUnit + 1, 0, 63 * sizeof(std::int16_t));
+    FlatUnit(samples[0], quantizationTable, dataUnit);
     return;
   }
 #if QUORVANTE_AVX_PATHS
@@ -121,6 +111,18 @@ void ForwardDct(const std::uint8_t* samples, std::size_t stride,
   transform(samples, stride, quantizationTable, dataUnit);
 #else
   forward_dct_paths::Sse2(samples, stride, quantizationTable, dataUnit);
+#endif
+}
+
+void ForwardDctRow(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
+                   const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
+#if QUORVANTE_AVX_PATHS
+  static const auto transformRow = UseAvx512() ? forward_dct_paths::Avx512Row
+                                   : UseAvx()  ? forward_dct_paths::AvxRow
+                                               : forward_dct_paths::Sse2Row;
+  transformRow(samples, stride, count, quantizationTable, dataUnits);
+#else
+  forward_dct_paths::Sse2Row(samples, stride, count, quantizationTable, dataUnits);
 #endif
 }
 

@@ -32,21 +32,33 @@ using SampleBlock = std::uint8_t[64];
 void ForwardDct(const std::uint8_t* samples, std::size_t stride,
                 const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
 
+// ForwardDct of count blocks side by side: block j's rows start at samples + 8 * j, its
+// coefficients go to dataUnits + 64 * j. The version is chosen once for the row.
+void ForwardDctRow(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
+                   const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits);
+
 // Entry 0 (the DC coefficient) of ForwardDct's result alone, the same bits: the transform's DC
 // output is the exact sum of the level-shifted samples.
 std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
                           const JpegQuantizationTable& quantizationTable);
 
-// The versions ForwardDct chooses from (UseAvx and UseAvx512 decide), for the tests that
-// compare them.
+// The versions ForwardDct and ForwardDctRow choose from (UseAvx and UseAvx512 decide), for the
+// tests that compare them: each transforms every block it is given, flat or not; its Row
+// function takes the short way for flat blocks.
 namespace forward_dct_paths {
 void Sse2(const std::uint8_t* samples, std::size_t stride,
           const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
+void Sse2Row(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
+             const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits);
 #if QUORVANTE_AVX_PATHS
 void Avx(const std::uint8_t* samples, std::size_t stride,
          const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
+void AvxRow(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
+            const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits);
 void Avx512(const std::uint8_t* samples, std::size_t stride,
             const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
+void Avx512Row(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
+               const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits);
 #endif
 }  // namespace forward_dct_paths
 

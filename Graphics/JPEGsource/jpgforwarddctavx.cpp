@@ -53,8 +53,12 @@ inline void Transpose4(__m256d a, __m256d b, __m256d c, __m256d d, __m256d* out)
 
 }  // namespace
 
-void Avx(const std::uint8_t* samples, std::size_t stride,
-         const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
+namespace {
+
+// The version's block transform, inlined into its row loop.
+__attribute__((always_inline)) inline void AvxBlock(const std::uint8_t* samples, std::size_t stride,
+                                                    const JpegQuantizationTable& quantizationTable,
+                                                    std::int16_t* dataUnit) {
   __m128i exact[8];
   ColumnPassIntegers(samples, stride, exact);
   // Each 16-bit vector as two quadruples of doubles: in[i][h] = columns 4h to 4h + 3.
@@ -97,6 +101,18 @@ void Avx(const std::uint8_t* samples, std::size_t stride,
                     _mm_packs_epi32(rounded[0], rounded[1]));
   }
   for (int k = 0; k < 64; ++k) dataUnit[k] = columns[kColumnwiseZigzag[k]];
+}
+
+}  // namespace
+
+void Avx(const std::uint8_t* samples, std::size_t stride,
+         const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
+  AvxBlock(samples, stride, quantizationTable, dataUnit);
+}
+
+void AvxRow(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
+            const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
+  TransformRow<AvxBlock>(samples, stride, count, quantizationTable, dataUnits);
 }
 
 }  // namespace forward_dct_paths

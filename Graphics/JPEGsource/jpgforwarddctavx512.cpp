@@ -80,8 +80,12 @@ inline void Transpose8(const __m512d* r, __m512d* columns) {
 
 }  // namespace
 
-void Avx512(const std::uint8_t* samples, std::size_t stride,
-            const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
+namespace {
+
+// The version's block transform, inlined into its row loop.
+__attribute__((always_inline)) inline void Avx512Block(
+    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
+    std::int16_t* dataUnit) {
   __m128i exact[8];
   ColumnPassIntegers(samples, stride, exact);
   __m512d in[8];  // each vector as eight doubles, one per column
@@ -120,6 +124,18 @@ void Avx512(const std::uint8_t* samples, std::size_t stride,
     const __m512i order = _mm512_loadu_si512(kPackedZigzag.data() + 32 * part);
     _mm512_storeu_si512(dataUnit + 32 * part, _mm512_permutex2var_epi16(low, order, high));
   }
+}
+
+}  // namespace
+
+void Avx512(const std::uint8_t* samples, std::size_t stride,
+            const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
+  Avx512Block(samples, stride, quantizationTable, dataUnit);
+}
+
+void Avx512Row(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
+               const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
+  TransformRow<Avx512Block>(samples, stride, count, quantizationTable, dataUnits);
 }
 
 }  // namespace forward_dct_paths

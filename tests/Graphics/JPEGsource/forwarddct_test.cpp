@@ -225,6 +225,52 @@ TEST(ForwardDct, ABlockWithOneSampleApartIsTransformedWhole) {
   }
 }
 
+// A row of blocks side by side, flat ones among them, comes out as each block's own transform
+// from every version's row loop and from the encoder's row entry point.
+TEST(ForwardDct, ARowOfBlocksGivesEachBlocksTransform) {
+  using RowPath = void (*)(const std::uint8_t*, std::size_t, std::uint32_t,
+                           const JpegQuantizationTable&, std::int16_t*);
+  std::vector<std::pair<const char*, RowPath>> rowPaths = {{"chosen", ForwardDctRow},
+                                                           {"SSE2", forward_dct_paths::Sse2Row}};
+#if QUORVANTE_AVX_PATHS
+  if (UseAvx()) rowPaths.push_back({"AVX", forward_dct_paths::AvxRow});
+  if (UseAvx512()) rowPaths.push_back({"AVX-512", forward_dct_paths::Avx512Row});
+#endif
+  JpegQuantizationTable table;
+  table.LoadLuminanceValues(75);
+  table.BuildScaledReciprocals();
+  constexpr std::uint32_t kBlocks = 13;
+  constexpr std::size_t kStride = 8 * kBlocks + 5;  // rows wider than the blocks
+  std::mt19937 random(21);
+  std::vector<std::uint8_t> plane(8 * kStride);
+  for (std::uint32_t j = 0; j < kBlocks; ++j) {
+    const auto level = static_cast<std::uint8_t>(random() % 256);
+    for (std::size_t r = 0; r < 8; ++r) {
+      for (std::size_t c = 0; c < 8; ++c) {
+        // Every third block flat, every fifth flat but for one sample far from the rest (in
+        // the last row or column), the rest noise.
+        std::uint8_t& sample = plane[r * kStride + 8 * j + c];
+        sample = j % 3 == 0 ? level : static_cast<std::uint8_t>(random() % 256);
+        const bool apart = j % 2 == 0 ? r == 7 && c == j % 8 : r == j % 8 && c == 7;
+        if (j % 5 == 0) sample = apart ? level ^ 0x80 : level;
+      }
+    }
+  }
+  for (const auto& [name, rowPath] : rowPaths) {
+    std::vector<std::int16_t> units(64 * kBlocks, 0x5555);
+    rowPath(plane.data(), kStride, kBlocks, table, units.data());
+    for (std::uint32_t j = 0; j < kBlocks; ++j) {
+      SampleBlock block;
+      for (int i = 0; i < 64; ++i) block[i] = plane[(i / 8) * kStride + 8 * j + i % 8];
+      std::int16_t expected[64];
+      PlainForwardDct(block, table.scaledReciprocals, expected);
+      for (int k = 0; k < 64; ++k) {
+        ASSERT_EQ(units[64 * j + k], expected[ZigzagOrder[k]]) << name << " block " << j;
+      }
+    }
+  }
+}
+
 // The DC coefficient alone, for passes that read nothing else, is the transform's own.
 TEST(ForwardDct, DcAloneGivesTheBitsOfTheTransform) {
   std::mt19937 random(4);
