@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,10 +18,11 @@ int ShiftOf(std::uint32_t divisor) {
   return divisor == 2 ? 1 : divisor == 4 ? 2 : divisor == 8 ? 3 : -1;
 }
 
-// Averages each 2 x 2 square of samples of the plane at origin into block, truncating: the
-// groups of chrominance halved both ways, the common case. Each 16-bit lane sums the two
-// samples it holds in each of two plane rows.
-void AverageSquares(const std::uint8_t* origin, std::size_t stride, SampleBlock& block) {
+// Averages each 2 x 2 square of samples of the plane at origin into the 8 x 8 block at block
+// (rows blockStride apart), truncating: the groups of chrominance halved both ways, the common
+// case. Each 16-bit lane sums the two samples it holds in each of two plane rows.
+void AverageSquares(const std::uint8_t* origin, std::size_t stride, std::uint8_t* block,
+                    std::size_t blockStride) {
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
   for (std::uint32_t r = 0; r < 8; r += 2) {
     __m128i averages[2];  // block rows r and r + 1
@@ -33,16 +35,19 @@ void AverageSquares(const std::uint8_t* origin, std::size_t stride, SampleBlock&
                         _mm_add_epi16(_mm_and_si128(b, lowBytes), _mm_srli_epi16(b, 8)));
       averages[i] = _mm_srli_epi16(sums, 2);
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * r),
-                     _mm_packus_epi16(averages[0], averages[1]));
+    const __m128i rows = _mm_packus_epi16(averages[0], averages[1]);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(block + blockStride * r), rows);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(block + blockStride * (r + 1)),
+                     _mm_unpackhi_epi64(rows, rows));
   }
 }
 
-// Averages each vRatio x hRatio group of samples of the plane at origin into block,
-// truncating. Groups one or two samples wide whose size is a power of two are summed eight
-// at a time in 16 bits (at most 8 x 255) and shifted; the rest is divided one by one.
+// Averages each vRatio x hRatio group of samples of the plane at origin into the 8 x 8 block at
+// block (rows blockStride apart), truncating. Groups one or two samples wide whose size is a power
+// of two are summed eight at a time in 16 bits (at most 8 x 255) and shifted; the rest is divided
+// one by one.
 void AverageGroups(const std::uint8_t* origin, std::size_t stride, std::uint32_t hRatio,
-                   std::uint32_t vRatio, SampleBlock& block) {
+                   std::uint32_t vRatio, std::uint8_t* block, std::size_t blockStride) {
   const int shift = ShiftOf(hRatio * vRatio);
   if (hRatio <= 2 && shift > 0) {
     const __m128i zero = _mm_setzero_si128();
@@ -71,7 +76,8 @@ void AverageGroups(const std::uint8_t* origin, std::size_t stride, std::uint32_t
         words = _mm_packs_epi32(_mm_sra_epi32(_mm_madd_epi16(left, ones), count),
                                 _mm_sra_epi32(_mm_madd_epi16(right, ones), count));
       }
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(block + 8 * r), _mm_packus_epi16(words, words));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(block + blockStride * r),
+                       _mm_packus_epi16(words, words));
     }
     return;
   }
@@ -84,8 +90,24 @@ void AverageGroups(const std::uint8_t* origin, std::size_t stride, std::uint32_t
         const std::uint8_t* s = groupRow + y * stride + hRatio * c;
         for (std::uint32_t x = 0; x < hRatio; ++x) sum += s[x];
       }
-      block[8 * r + c] = static_cast<std::uint8_t>(sum / divisor);
+      block[blockStride * r + c] = static_cast<std::uint8_t>(sum / divisor);
     }
+  }
+}
+
+// Averages count blocks' groups side by side (block j's at origin + 8 * hRatio * j) into the
+// blocks at out + 8 * j, rows outStride apart, with the averaging the ratios call for.
+void AverageBlocks(const std::uint8_t* origin, std::size_t stride, std::uint32_t hRatio,
+                   std::uint32_t vRatio, std::uint32_t count, std::uint8_t* out,
+                   std::size_t outStride) {
+  if (hRatio == 2 && vRatio == 2) {
+    for (std::uint32_t j = 0; j < count; ++j) {
+      AverageSquares(origin + 16 * j, stride, out + 8 * j, outStride);
+    }
+    return;
+  }
+  for (std::uint32_t j = 0; j < count; ++j) {
+    AverageGroups(origin + 8 * hRatio * j, stride, hRatio, vRatio, out + 8 * j, outStride);
   }
 }
 
@@ -180,19 +202,21 @@ void JpegEncoderComponent::TransformUnitRow(const std::uint8_t* planeRow, std::u
                                             std::uint32_t hRatio, std::uint32_t vRatio) const {
   const std::size_t stride = sampleColumns;
   std::int16_t* units = UnitRowStorage(row);
-  SampleBlock block;
   if (hRatio * vRatio == 1) {
     ForwardDctRow(planeRow, stride, dataUnitColumns, *quantizationTable, units);
-  } else if (hRatio == 2 && vRatio == 2) {
-    for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
-      AverageSquares(planeRow + 16 * j, stride, block);
-      ForwardDct(block, 8, *quantizationTable, units + std::size_t{j} * kDataUnitSize);
-    }
-  } else {
-    for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
-      AverageGroups(planeRow + 8 * hRatio * j, stride, hRatio, vRatio, block);
-      ForwardDct(block, 8, *quantizationTable, units + std::size_t{j} * kDataUnitSize);
-    }
+    return;
+  }
+  // The groups are averaged into a few blocks side by side at a time, which are then
+  // transformed as a row.
+  constexpr std::uint32_t kBlocks = 16;
+  constexpr std::size_t kAveragedStride = 8 * kBlocks;
+  std::uint8_t averaged[8 * kAveragedStride];
+  for (std::uint32_t first = 0; first < dataUnitColumns; first += kBlocks) {
+    const std::uint32_t count = std::min(kBlocks, dataUnitColumns - first);
+    AverageBlocks(planeRow + std::size_t{8} * hRatio * first, stride, hRatio, vRatio, count,
+                  averaged, kAveragedStride);
+    ForwardDctRow(averaged, kAveragedStride, count, *quantizationTable,
+                  units + std::size_t{first} * kDataUnitSize);
   }
 }
 
