@@ -126,13 +126,11 @@ class RecordingHandlers : public CountingHandlers {
   }
   // At once where the token store can.
   bool AcUnit(ScanComponent& c, const std::int16_t* unit) {
-    CountPendingAcWords();
     const std::uint8_t* words = tokens.Next();
     const std::uint32_t count = tokens.RecordAcUnit(unit, c.acPiece >> 8);
     if (count == JpegTokenStore::kNotShortWords) return false;
-    pendingWords = words;
-    pendingCount = count;
-    pendingTable = c.acTable;
+    c.acTable->CountSymbols(
+        count, [words](std::uint32_t k) { return JpegTokenStore::AcWordSymbol(words, k); });
     return true;
   }
   void McuRowDone(const ScanComponent* components, std::uint32_t count) {
@@ -140,26 +138,10 @@ class RecordingHandlers : public CountingHandlers {
     for (std::uint32_t i = 0; i < count; ++i) predictions[i] = components[i].lastDcValue;
     tokens.EndMcuRow(predictions, count);
   }
-  void Finish() {
-    CountPendingAcWords();
-    tokens.Finish();
-  }
+  void Finish() { tokens.Finish(); }
 
  private:
-  // The symbols of a unit recorded at once are counted with the next unit, once the wide
-  // stores that wrote them are done: read at once, each word would wait for them.
-  void CountPendingAcWords() {
-    if (pendingCount == 0) return;
-    const std::uint8_t* words = pendingWords;
-    pendingTable->CountSymbols(
-        pendingCount, [words](std::uint32_t k) { return JpegTokenStore::AcWordSymbol(words, k); });
-    pendingCount = 0;
-  }
-
   JpegTokenStore::Writer tokens;
-  const std::uint8_t* pendingWords = nullptr;
-  std::uint32_t pendingCount = 0;
-  JpegHuffmanTable* pendingTable = nullptr;
 };
 
 // The codes of every piece a token store holds, in one place: JpegHuffmanTable's shiftedCodes

@@ -27,6 +27,7 @@ class JpegTokenStore {
  public:
   // What Writer::RecordAcUnit gives where a unit needs symbol-by-symbol recording.
   static constexpr std::uint32_t kNotShortWords = UINT32_MAX;
+  // The bytes a unit's AC pieces made at once may take: 63 words and an end of block.
   static constexpr std::size_t kUnitWordsRoom = 128;
 #if QUORVANTE_AVX_PATHS
   // The wide maker of a unit's AC pieces that RecordAcUnit uses where UseAvx512Vbmi2 allows
@@ -82,24 +83,24 @@ class JpegTokenStore {
    public:
     explicit Writer(JpegTokenStore& store);
 
-    // piece is Piece(table, symbol) for a DC difference category or an AC symbol (run and
-    // size); appended holds the low count bits of the appended value.
     // The pieces of the AC coefficients of a sequential data unit (64 in zigzag order) with
     // table acTable, end of block included, made at once where the processor can
-    // (AcWordsAvx512) while the store has room. Returns the number of words recorded; their
-    // symbols are then AcWordSymbol of the words from where next was. kNotShortWords, with
+    // (AcWordsAvx512). Returns the number of words recorded; until the next piece is recorded,
+    // their symbols are AcWordSymbol of the words from where Next was. kNotShortWords, with
     // nothing recorded, where the unit needs symbol-by-symbol recording: a run of 16 zeros or
     // more, or more than five appended bits.
     std::uint32_t RecordAcUnit(const std::int16_t* unit, std::uint32_t acTable) {
-      if (acWords == nullptr || end == store->spare) return kNotShortWords;
+      if (acWords == nullptr) return kNotShortWords;
       const std::uint32_t words = acWords(unit, acTable, next);
       if (words == kNotShortWords) return kNotShortWords;
       next += 2 * words;
       if (next > end) Overflow();
       return words;
     }
-    // Where the next piece goes: RecordAcUnit's words start here.
+    // Where the next piece goes.
     const std::uint8_t* Next() const { return next; }
+    // piece is Piece(table, symbol) for a DC difference category or an AC symbol (run and
+    // size); appended holds the low count bits of the appended value.
     void Record(std::uint32_t piece, std::uint32_t appended, std::uint32_t count) {
       // Both forms are stored as four bytes, without a branch; a short word's upper half is
       // overwritten by the next piece.
@@ -205,10 +206,10 @@ class JpegTokenStore {
 
   std::size_t limit;
   std::unique_ptr<std::uint8_t[]> buffer;
-  std::vector<std::size_t> rowEnds;  // where each kept row's pieces end in the buffer
-  std::int32_t predictions[3] = {};  // after the last kept row
-  std::uint8_t* dataEnd = nullptr;   // the end of the pieces written to the buffer
-  std::uint8_t spare[8];             // where a full store's pieces go (never the wide ones)
+  std::vector<std::size_t> rowEnds;    // where each kept row's pieces end in the buffer
+  std::int32_t predictions[3] = {};    // after the last kept row
+  std::uint8_t* dataEnd = nullptr;     // the end of the pieces written to the buffer
+  std::uint8_t spare[kUnitWordsRoom];  // where a full store's pieces go
 };
 
 }  // namespace Quorvante
