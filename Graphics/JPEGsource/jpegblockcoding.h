@@ -91,14 +91,13 @@ inline std::uint32_t LowestBit(std::uint64_t mask) {
 }
 
 // Symbol handlers. Dc codes a DC difference category with its appended bits; Ac codes an AC
-// symbol with its appended bits, or, for symbol -1, raw bits without a code; AcUnit codes all AC
-// coefficients of a sequential data unit at once where the handlers can, else returns false
-// and the coder goes symbol by symbol. RestartPoint
-// closes the entropy-coded data and writes marker RSTn in the output pass; McuRowDone ends
-// a row of MCUs of the scan's components (count of them); Finish hands the output pass's last
-// bits to the stream. Handlers are values:
-// the coding loops work on a local copy, whose state the compiler keeps in registers (the
-// output's byte stores could otherwise reach it), and copy it back.
+// symbol with its appended bits, or, for symbol -1, raw bits without a code; AcUnit codes all
+// AC coefficients of a sequential data unit at once where the handlers can, else returns false
+// and the coder goes symbol by symbol. RestartPoint closes the entropy-coded data and writes
+// marker RSTn in the output pass; McuRowDone ends a row of MCUs of the scan's components (count
+// of them); Finish hands the output pass's last bits to the stream. Handlers are values: the
+// coding loops work on a local copy, whose state the compiler keeps in registers (the output's
+// byte stores could otherwise reach it), and copy it back.
 struct CountingHandlers {
   static constexpr bool kOutputPass = false;
   void Dc(ScanComponent& c, std::uint32_t size, std::int32_t) { c.dcTable->CountSymbol(size); }
@@ -147,7 +146,7 @@ class RecordingHandlers : public CountingHandlers {
 // The codes of every piece a token store holds, in one place: JpegHuffmanTable's shiftedCodes
 // and pieceLengths of the four tables, by piece.
 struct TokenPieceCodes {
-  TokenPieceCodes(const JpegHuffmanTable* const (&tables)[4]) {
+  explicit TokenPieceCodes(const JpegHuffmanTable* const (&tables)[4]) {
     for (std::uint32_t t = 0; t < 4; ++t) {
       for (std::uint32_t symbol = 0; symbol < 256; ++symbol) {
         shiftedCodes[JpegTokenStore::Piece(t, symbol)] = tables[t]->shiftedCodes[symbol];

@@ -10,8 +10,11 @@
 namespace Quorvante {
 
 struct SequentialBlockCoder {
+  // Inlined into each compiled copy of the coding loop (with BMI2 and without), so that each
+  // copy gets its own instructions.
   template <class Handlers>
-  void Code(ScanComponent& component, std::uint32_t row, std::uint32_t column, Handlers& handlers) {
+  __attribute__((always_inline)) void Code(ScanComponent& component, std::uint32_t row,
+                                           std::uint32_t column, Handlers& handlers) {
     // A copy for the block, which the compiler keeps in registers (the stores of the symbols
     // could otherwise reach the addresses of its tables).
     ScanComponent c = component;
