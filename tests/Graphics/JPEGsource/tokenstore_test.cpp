@@ -165,22 +165,32 @@ TEST(TokenStore, WideAcWordsAreTheSymbolBySymbolOnes) {
 
 // Noise at quality 100 costs far more than the store's eighth of the raster, flat rows almost
 // nothing: the store keeps every row of a flat picture, the flat rows above a band of noise,
-// and no row of a picture that is noise from the top. Each file must carry the
-// coefficients of the picture, with and without restart markers and in every sampling.
+// and no row of a picture that is noise from the top, nor of one whose gentle slope comes
+// after a band of noise (its many small coefficients recorded once the store is full). Each
+// file must carry the coefficients of the picture, with and without restart markers and in
+// every sampling.
 TEST(TokenStore, FilesCarryTheirCoefficientsHoweverManyRowsWereKept) {
   struct Case {
     const char* name;
-    std::int32_t noiseFromRow;  // rows above are flat grey
+    std::int32_t noiseFromRow;  // rows above are flat
+    std::int32_t noiseToRow;    // rows from here on are a gentle slope
   };
   const std::int32_t width = 96, height = 160;
-  const Case cases[] = {{"every row kept", height}, {"noise below", 96}, {"noise from the top", 0}};
+  const Case cases[] = {{"every row kept", height, height},
+                        {"noise below", 96, height},
+                        {"noise from the top", 0, height},
+                        {"slope after noise", 0, 64}};
   const rasqet::test::Sampling samplings[][3] = {
       {{1, 1}, {1, 1}, {1, 1}}, {{2, 2}, {1, 1}, {1, 1}}, {{2, 1}, {1, 1}, {1, 1}}};
   const RasterImage noise = rasqet::test::MakeNoisePicture(width, height, 5);
   for (const Case& c : cases) {
     RasterImage image(width, height, MakePixel(90, 140, 200));
-    for (std::int32_t i = c.noiseFromRow * width; i < width * height; ++i) {
+    for (std::int32_t i = c.noiseFromRow * width; i < c.noiseToRow * width; ++i) {
       *image.PixelAt(i) = *noise.PixelAt(i);
+    }
+    for (std::int32_t i = c.noiseToRow * width; i < width * height; ++i) {
+      const auto level = static_cast<std::uint8_t>(40 + i % width + i / width / 2);
+      *image.PixelAt(i) = MakePixel(level, static_cast<std::uint8_t>(255 - level), 128);
     }
     for (const auto& sampling : samplings) {
       for (std::uint32_t restartRows : {0u, 1u}) {
