@@ -2,8 +2,6 @@
 
 #include <emmintrin.h>
 
-#include <cstring>
-
 #include "Graphics/JPEGsource/jpgdctbutterfly.h"
 #include "Graphics/JPEGsource/jpgquantizationtable.h"
 #include "Graphics/JPEGsource/jpgzigzag.h"
@@ -12,11 +10,11 @@ namespace Quorvante {
 
 namespace forward_dct_paths {
 
-// Two columns (or rows) per register. Column pass: lane pair p holds columns 2p and 2p + 1.
-// Row pass: lane pair q holds rows 2q and 2q + 1.
 namespace {
 
-// The version's block transform, inlined into its row loop.
+// The version's block transform, inlined into its row loop. Two columns (or rows) per
+// register. Column pass: lane pair p holds columns 2p and 2p + 1. Row pass: lane pair q holds
+// rows 2q and 2q + 1.
 __attribute__((always_inline)) inline void Sse2Block(const std::uint8_t* samples,
                                                      std::size_t stride,
                                                      const JpegQuantizationTable& quantizationTable,

@@ -51,10 +51,6 @@ inline void Transpose4(__m256d a, __m256d b, __m256d c, __m256d d, __m256d* out)
   out[3] = _mm256_permute2f128_pd(ab1, cd1, 0x31);
 }
 
-}  // namespace
-
-namespace {
-
 // The version's block transform, inlined into its row loop.
 __attribute__((always_inline)) inline void AvxBlock(const std::uint8_t* samples, std::size_t stride,
                                                     const JpegQuantizationTable& quantizationTable,

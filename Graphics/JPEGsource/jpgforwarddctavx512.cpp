@@ -78,10 +78,6 @@ inline void Transpose8(const __m512d* r, __m512d* columns) {
   columns[7] = _mm512_shuffle_f64x2(u[3], u[7], 0xDD);
 }
 
-}  // namespace
-
-namespace {
-
 // The version's block transform, inlined into its row loop.
 __attribute__((always_inline)) inline void Avx512Block(
     const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
