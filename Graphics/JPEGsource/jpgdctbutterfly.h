@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/JPEGsource/jpgquantizationtable.h"
@@ -55,17 +57,30 @@ inline void ColumnPassIntegers(const std::uint8_t* samples, std::size_t stride, 
   exact[7] = d07;
 }
 
+// The constant c in every lane of T, rounded to T's lane type; a class (the rounding bounds'
+// arithmetic) makes it with its own Constant.
+template <class T>
+inline T VectorOf(double c) {
+  if constexpr (std::is_class_v<T>) {
+    return T::Constant(c);
+  } else {
+    using Lane = std::remove_cv_t<std::remove_reference_t<decltype(std::declval<T>()[0])>>;
+    return T{} + static_cast<Lane>(c);
+  }
+}
+
 // The butterfly from the point where it starts to multiply: 5 multiplications. Its inputs are
 // the even part's outputs 0 and 4 (e0 + e1, e0 - e1), e2 + e3 and e3, then the odd part's
 // o0 + o2, o2, o1 and d07, in Butterfly's names. T is a vector of doubles, which gets the IEEE
 // operations of a double lane by lane. Every operation is rounded to double in the order
-// written (contraction is off in the build), so every vector width gives the same bits.
+// written (contraction is off in the build), so every vector width gives the same bits. (A
+// vector of floats gives an approximation whose error the rounding bounds know.)
 template <class T>
 inline void ButterflyRest(T even0, T even4, T e23, T e3, T o02, T o2, T o1, T d07, T* out,
                           int stride) {
-  const T c4 = T{} + ForwardDctConstants::C4;
-  const T k2 = T{} + ForwardDctConstants::K2;
-  const T k6 = T{} + ForwardDctConstants::K6;
+  const T c4 = VectorOf<T>(ForwardDctConstants::C4);
+  const T k2 = VectorOf<T>(ForwardDctConstants::K2);
+  const T k6 = VectorOf<T>(ForwardDctConstants::K6);
   out[0 * stride] = even0;
   out[4 * stride] = even4;
   const T z = c4 * e23;

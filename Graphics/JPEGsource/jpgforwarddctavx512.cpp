@@ -1,5 +1,7 @@
 // The forward transform with AVX-512: a whole row (then a whole column) of doubles per register,
 // the same operations in the same order lane by lane, so the same bits as the SSE2 version.
+// Where the table allows, a block is first transformed in floats, twice the lanes a cycle; its
+// result is kept only where the rounding bounds show it to be the double transform's.
 // Compiled for AVX-512 by the pragmas below, after the headers that other files share;
 // ForwardDct calls it only where UseAvx512 allows.
 #include <immintrin.h>
@@ -78,8 +80,36 @@ inline void Transpose8(const __m512d* r, __m512d* columns) {
   columns[7] = _mm512_shuffle_f64x2(u[3], u[7], 0xDD);
 }
 
-// The version's block transform, inlined into its row loop.
-__attribute__((always_inline)) inline void Avx512Block(
+// The 64 quotients, rounded, column u as 32-bit lanes v of columns[u], to dataUnit in zigzag
+// order. Every quotient fits 16 bits (its magnitude is at most 2048), so packing with
+// saturation keeps the low 16 bits.
+inline void StoreZigzag(const __m256i* columns, std::int16_t* dataUnit) {
+  __m512i columnPairs[4];  // columns 2p and 2p + 1
+  for (int p = 0; p < 4; ++p) {
+    columnPairs[p] =
+        _mm512_inserti64x4(_mm512_castsi256_si512(columns[2 * p]), columns[2 * p + 1], 1);
+  }
+  // Into zigzag order by one permutation of the two packed registers per half.
+  const __m512i low = _mm512_packs_epi32(columnPairs[0], columnPairs[1]);
+  const __m512i high = _mm512_packs_epi32(columnPairs[2], columnPairs[3]);
+  for (int part = 0; part < 2; ++part) {
+    const __m512i order = _mm512_loadu_si512(kPackedZigzag.data() + 32 * part);
+    _mm512_storeu_si512(dataUnit + 32 * part, _mm512_permutex2var_epi16(low, order, high));
+  }
+}
+
+// Eight quotients rounded half away from zero: truncated after adding a half of their sign.
+inline __m256i RoundedAway(__m512d w) {
+  const __m512i signBit = _mm512_set1_epi64(INT64_MIN);
+  const __m512i half = _mm512_castpd_si512(_mm512_set1_pd(0.5));
+  // (w & signBit) | half in one operation: 0.5 with w's sign.
+  const __m512d away =
+      _mm512_castsi512_pd(_mm512_ternarylogic_epi64(_mm512_castpd_si512(w), signBit, half, 0xEA));
+  return _mm512_cvttpd_epi32(_mm512_add_pd(w, away));
+}
+
+// The block transform in doubles.
+__attribute__((always_inline)) inline void DoubleBlock(
     const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
     std::int16_t* dataUnit) {
   __m128i exact[8];
@@ -95,43 +125,119 @@ __attribute__((always_inline)) inline void Avx512Block(
   Butterfly(e[0] + e[7], e[1] + e[6], e[2] + e[5], e[3] + e[4], e[0] - e[7], e[1] - e[6],
             e[2] - e[5], e[3] - e[4], r, 1);
 
-  // Column u meets the reciprocals stored column by column. Every quotient fits 16 bits (its
-  // magnitude is at most 2048), so packing with saturation keeps the low 16 bits.
+  // Column u meets the reciprocals stored column by column.
   const double* reciprocals = quantizationTable.columnwiseReciprocals;
-  const __m512i signBit = _mm512_set1_epi64(INT64_MIN);
-  const __m512i half = _mm512_castpd_si512(_mm512_set1_pd(0.5));
-  __m512i columnPairs[4];  // columns 2p and 2p + 1, 32 bits a coefficient
-  for (int p = 0; p < 4; ++p) {
-    __m256i rounded[2];
-    for (int i = 0; i < 2; ++i) {
-      const int u = 2 * p + i;
-      const __m512d w = _mm512_mul_pd(r[u], _mm512_loadu_pd(reciprocals + 8 * u));
-      // (w & signBit) | half in one operation: 0.5 with w's sign.
-      const __m512d away = _mm512_castsi512_pd(
-          _mm512_ternarylogic_epi64(_mm512_castpd_si512(w), signBit, half, 0xEA));
-      rounded[i] = _mm512_cvttpd_epi32(_mm512_add_pd(w, away));
-    }
-    columnPairs[p] = _mm512_inserti64x4(_mm512_castsi256_si512(rounded[0]), rounded[1], 1);
+  __m256i rounded[8];
+  for (int u = 0; u < 8; ++u) {
+    rounded[u] = RoundedAway(_mm512_mul_pd(r[u], _mm512_loadu_pd(reciprocals + 8 * u)));
   }
-  // Into zigzag order by one permutation of the two packed registers per half.
-  const __m512i low = _mm512_packs_epi32(columnPairs[0], columnPairs[1]);
-  const __m512i high = _mm512_packs_epi32(columnPairs[2], columnPairs[3]);
-  for (int part = 0; part < 2; ++part) {
-    const __m512i order = _mm512_loadu_si512(kPackedZigzag.data() + 32 * part);
-    _mm512_storeu_si512(dataUnit + 32 * part, _mm512_permutex2var_epi16(low, order, high));
+  StoreZigzag(rounded, dataUnit);
+}
+
+// Rows r[0] to r[7] of an 8 x 8 block of floats become its columns.
+inline void Transpose8(const __m256* r, __m256* columns) {
+  __m256 t[8];  // pairs of rows interleaved: t[2i] elements 0, 1 | 4, 5, t[2i + 1] 2, 3 | 6, 7
+  for (int i = 0; i < 4; ++i) {
+    t[2 * i] = _mm256_unpacklo_ps(r[2 * i], r[2 * i + 1]);
+    t[2 * i + 1] = _mm256_unpackhi_ps(r[2 * i], r[2 * i + 1]);
+  }
+  __m256 u[8];  // element k | k + 4 of rows 0-3 in u[k], of rows 4-7 in u[4 + k]
+  for (int half = 0; half < 2; ++half) {
+    const __m256* p = t + 4 * half;
+    u[4 * half + 0] = _mm256_shuffle_ps(p[0], p[2], 0x44);
+    u[4 * half + 1] = _mm256_shuffle_ps(p[0], p[2], 0xEE);
+    u[4 * half + 2] = _mm256_shuffle_ps(p[1], p[3], 0x44);
+    u[4 * half + 3] = _mm256_shuffle_ps(p[1], p[3], 0xEE);
+  }
+  for (int k = 0; k < 4; ++k) {
+    columns[k] = _mm256_permute2f128_ps(u[k], u[4 + k], 0x20);
+    columns[k + 4] = _mm256_permute2f128_ps(u[k], u[4 + k], 0x31);
+  }
+}
+
+// The block transform in floats, twice as many lanes a cycle as doubles. It gives the double
+// transform's bits wherever every float quotient lies within its limit of the nearest integer
+// (BuildFloatQuantization): then both round to that integer. Returns false, having written
+// nothing, where one does not.
+__attribute__((always_inline)) inline bool FloatBlock(
+    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
+    std::int16_t* dataUnit) {
+  __m128i exact[8];
+  ColumnPassIntegers(samples, stride, exact);
+  __m256 in[8];  // each vector as eight floats, one per column
+  for (int i = 0; i < 8; ++i) in[i] = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(exact[i]));
+  __m256 t[8];  // t[v]: row v of the column pass output
+  ButterflyRest(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], t, 1);
+
+  __m256 e[8];  // e[x]: element x of every row
+  Transpose8(t, e);
+  __m256 r[8];  // r[u]: output u of every row, that is column u of the coefficients
+  Butterfly(e[0] + e[7], e[1] + e[6], e[2] + e[5], e[3] + e[4], e[0] - e[7], e[1] - e[6],
+            e[2] - e[5], e[3] - e[4], r, 1);
+
+  const FloatQuantization& quantization = quantizationTable.floatQuantization;
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(INT32_MAX));
+  __m256 tooNear = _mm256_setzero_ps();
+  __mmask8 tooNearInDoubles = 0;
+  __m256i rounded[8];
+  for (int u = 0; u < 8; ++u) {
+    if (u % 4 == 0) {
+      // In doubles, rounded as the double transform rounds, from the float outputs.
+      const __m512d w = _mm512_mul_pd(
+          _mm512_cvtps_pd(r[u]), _mm512_loadu_pd(quantizationTable.columnwiseReciprocals + 8 * u));
+      const __m512d nearest =
+          _mm512_roundscale_pd(w, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      const __m512d distance = _mm512_abs_pd(_mm512_sub_pd(w, nearest));
+      tooNearInDoubles |= _mm512_cmp_pd_mask(
+          distance, _mm512_loadu_pd(quantization.doubleLimits + 2 * u), _CMP_NLT_UQ);
+      rounded[u] = RoundedAway(w);
+      continue;
+    }
+    const __m256 w = _mm256_mul_ps(r[u], _mm256_loadu_ps(quantization.reciprocals + 8 * u));
+    // The nearest integer whatever the rounding mode; exactly representable, so converting
+    // it by truncation changes nothing.
+    const __m256 nearest = _mm256_round_ps(w, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256 distance = _mm256_and_ps(_mm256_sub_ps(w, nearest), magnitude);
+    tooNear = _mm256_or_ps(
+        tooNear,
+        _mm256_cmp_ps(distance, _mm256_loadu_ps(quantization.limits + 8 * u), _CMP_NLT_UQ));
+    rounded[u] = _mm256_cvttps_epi32(nearest);
+  }
+  if (tooNearInDoubles != 0) return false;
+  if (!_mm256_testz_ps(tooNear, tooNear)) return false;
+  StoreZigzag(rounded, dataUnit);
+  return true;
+}
+
+// The block transform in floats, or in doubles where floats cannot tell the rounding.
+__attribute__((always_inline)) inline void FloatOrDoubleBlock(
+    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
+    std::int16_t* dataUnit) {
+  if (!FloatBlock(samples, stride, quantizationTable, dataUnit)) {
+    DoubleBlock(samples, stride, quantizationTable, dataUnit);
   }
 }
 
 }  // namespace
 
+// Floats are tried first only with tables whose blocks seldom fall back to doubles (fine
+// quantization gives quotients too large for floats to round surely).
 void Avx512(const std::uint8_t* samples, std::size_t stride,
             const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  Avx512Block(samples, stride, quantizationTable, dataUnit);
+  if (quantizationTable.floatQuantization.pays) {
+    FloatOrDoubleBlock(samples, stride, quantizationTable, dataUnit);
+  } else {
+    DoubleBlock(samples, stride, quantizationTable, dataUnit);
+  }
 }
 
 void Avx512Row(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
                const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
-  TransformRow<Avx512Block>(samples, stride, count, quantizationTable, dataUnits);
+  if (quantizationTable.floatQuantization.pays) {
+    TransformRow<FloatOrDoubleBlock>(samples, stride, count, quantizationTable, dataUnits);
+  } else {
+    TransformRow<DoubleBlock>(samples, stride, count, quantizationTable, dataUnits);
+  }
 }
 
 }  // namespace forward_dct_paths

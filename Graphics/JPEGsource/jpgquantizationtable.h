@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "Graphics/JPEGsource/jpegcpu.h"
+#include "Graphics/JPEGsource/jpgdctfloatbounds.h"
+
 namespace Quorvante {
 
 class OutputByteStream;
@@ -28,8 +31,9 @@ class JpegQuantizationTable {
   void LoadLuminanceValues(std::uint32_t quality);
   void LoadChrominanceValues(std::uint32_t quality);
 
-  // Fills scaledReciprocals and columnwiseReciprocals from values; called for each used table at
-  // the start of a write. A table with a zero value (one never loaded) throws AssertionFailure.
+  // Fills scaledReciprocals, columnwiseReciprocals (and the float ones) from values; called for
+  // each used table at the start of a write. A table with a zero value (one never loaded) throws
+  // AssertionFailure.
   void BuildScaledReciprocals();
 
   // Writes the 64 values in zigzag order, one byte each (the low 8 bits; every stored value
@@ -43,7 +47,10 @@ class JpegQuantizationTable {
   std::uint16_t values[64];
   double scaledReciprocals[64];      // valid only during a write that uses the table
   double columnwiseReciprocals[64];  // the same, index 8 * u + v for natural index 8 * v + u
-  bool used = false;                 // the frame being written uses the table
+#if QUORVANTE_AVX_PATHS
+  FloatQuantization floatQuantization;  // the same, for the transform in single precision
+#endif
+  bool used = false;  // the frame being written uses the table
 };
 
 }  // namespace Quorvante

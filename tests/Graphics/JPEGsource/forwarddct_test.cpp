@@ -210,6 +210,72 @@ TEST(ForwardDct, FlatBlocksAtEveryLevelGiveTheBitsOfTheStepByStepTransform) {
   }
 }
 
+// Blocks a few samples off a flat level put quotients on rounding ties (the DC term and its
+// like, exactly) and within a hair of them, where a transform in floats could round otherwise
+// than the one in doubles: every version must still give the step-by-step transform's bits.
+TEST(ForwardDct, QuotientsOnAndNearRoundingTiesGiveTheBitsOfTheStepByStepTransform) {
+  std::vector<JpegQuantizationTable> tables;
+  for (std::uint16_t value : {4, 6, 8, 16}) tables.push_back(UniformTable(value, value));
+  for (std::uint32_t quality : {50u, 75u, 90u}) {
+    tables.emplace_back().LoadLuminanceValues(quality);
+    tables.back().BuildScaledReciprocals();
+  }
+#if QUORVANTE_AVX_PATHS
+  // The tables this test is for: those with which the floats are tried first.
+  for (const JpegQuantizationTable& table : tables) {
+    ASSERT_TRUE(table.floatQuantization.pays) << "quantization " << table.values[1];
+  }
+#endif
+  const std::vector<NamedDctPath> paths = RunnableDctPaths();
+  std::mt19937 random(2026);
+  for (int n = 0; n < 120000; ++n) {
+    SampleBlock block;
+    const int level = 8 + static_cast<int>(random() % 240);
+    for (auto& sample : block) sample = static_cast<std::uint8_t>(level);
+    const int changed = 1 + static_cast<int>(random() % 6);
+    for (int k = 0; k < changed; ++k) {
+      block[random() % 64] = static_cast<std::uint8_t>(level - 8 + static_cast<int>(random() % 17));
+    }
+    const JpegQuantizationTable& table = tables[n % tables.size()];
+    std::int16_t expected[64];
+    PlainForwardDct(block, table.scaledReciprocals, expected);
+    for (const auto& [name, path] : paths) {
+      std::int16_t actual[64];
+      NaturalDct(block, table, actual, path);
+      for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(actual[i], expected[i]) << name << " block " << n << " index " << i;
+      }
+    }
+  }
+}
+
+// Blocks where a transform in floats rounds one quotient otherwise than the one in doubles, at
+// quality 75: the coefficient at row 3 of column 0 (quantized from a double quotient of the
+// float output), then the one at row 2 of column 2 (from a float quotient).
+TEST(ForwardDct, BlocksWhereFloatsWouldRoundOtherwiseGiveTheBitsOfTheDoubles) {
+  const SampleBlock blocks[] = {
+      {41, 28, 46, 19, 20, 20, 29, 63, 17, 53, 51, 25, 45, 70, 73, 35, 48, 47, 75, 61, 70, 67,
+       41, 32, 19, 72, 61, 48, 23, 41, 56, 68, 36, 65, 65, 51, 57, 17, 31, 25, 49, 38, 73, 41,
+       38, 27, 24, 63, 72, 55, 33, 43, 59, 56, 68, 43, 27, 66, 54, 73, 44, 38, 63, 22},
+      {151, 192, 178, 173, 158, 168, 196, 169, 163, 177, 142, 156, 161, 186, 178, 171,
+       174, 190, 141, 147, 168, 162, 188, 184, 158, 166, 179, 173, 169, 147, 189, 191,
+       170, 173, 152, 182, 181, 143, 161, 200, 160, 154, 161, 200, 166, 198, 166, 154,
+       170, 178, 153, 155, 168, 198, 153, 175, 164, 140, 186, 161, 164, 154, 164, 171},
+  };
+  JpegQuantizationTable table;
+  table.LoadLuminanceValues(75);
+  table.BuildScaledReciprocals();
+  for (const SampleBlock& block : blocks) {
+    std::int16_t expected[64];
+    PlainForwardDct(block, table.scaledReciprocals, expected);
+    for (const auto& [name, path] : RunnableDctPaths()) {
+      std::int16_t actual[64];
+      NaturalDct(block, table, actual, path);
+      for (int i = 0; i < 64; ++i) ASSERT_EQ(actual[i], expected[i]) << name << " index " << i;
+    }
+  }
+}
+
 // A block with one sample apart from the rest is not flat, wherever that sample is.
 TEST(ForwardDct, ABlockWithOneSampleApartIsTransformedWhole) {
   const JpegQuantizationTable table = UniformTable(1, 1);
