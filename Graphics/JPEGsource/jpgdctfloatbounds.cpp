@@ -1,7 +1,9 @@
 #include "Graphics/JPEGsource/jpgdctfloatbounds.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "Graphics/JPEGsource/jpegcpu.h"
@@ -134,19 +136,13 @@ FloatQuantization BuildFloatQuantization(const double* scaledReciprocals) {
     const double doubleQuotient = (magnitude + ed) * reciprocal;
     const double doubleApart =
         ed * reciprocal + ud * doubleQuotient * (1 + ud) + 4 * ud * (doubleQuotient + 1);
-    const int u = i % 8;
-    const int v = i / 8;
-    if (u % 4 == 0) {
-      const int k = u / 4 * 8 + v;
-      if (floats.at[i].integer && doubles.at[i].integer) {
-        quantization.doubleLimits[k] = 1.0;  // the same double multiplication of the same integer
-        continue;
-      }
-      const double apart = ef * reciprocal + ud * (magnitude + ef) * reciprocal * (1 + ud);
-      // A margin for the rounding of this arithmetic itself.
-      const double limit = 0.5 - ((apart + doubleApart) * 1.001 + 1e-12);
-      quantization.doubleLimits[k] = limit > 0 ? limit : 0.0;
-      fallbacks += 1 - 2 * quantization.doubleLimits[k];
+    const int column = i % 8 * 8 + i / 8;
+    const int* exact = std::find(std::begin(kExactOutputs), std::end(kExactOutputs), i);
+    if (exact != std::end(kExactOutputs)) {
+      // Both transforms hold the same integer and multiply it in doubles alike.
+      if (!floats.at[i].integer || !doubles.at[i].integer) return FloatQuantization{};
+      quantization.exactReciprocals[exact - kExactOutputs] = reciprocal;
+      quantization.limits[column] = 1.0f;  // never too near
       continue;
     }
     const float floatReciprocal = static_cast<float>(reciprocal);
@@ -154,8 +150,8 @@ FloatQuantization BuildFloatQuantization(const double* scaledReciprocals) {
     const double floatQuotient = (magnitude + ef) * static_cast<double>(floatReciprocal);
     const double apart =
         ef * reciprocal + (magnitude + ef) * reciprocalError + uf * floatQuotient * (1 + uf);
+    // A margin for the rounding of this arithmetic itself.
     const double limit = 0.5 - ((apart + doubleApart) * 1.001 + 1e-12);
-    const int column = u * 8 + v;
     quantization.reciprocals[column] = floatReciprocal;
     quantization.limits[column] = limit > 0 ? FloatBelow(limit) : 0.0f;
     fallbacks += 1 - 2 * static_cast<double>(quantization.limits[column]);

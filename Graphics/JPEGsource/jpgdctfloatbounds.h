@@ -8,22 +8,23 @@
 
 namespace Quorvante {
 
-// What the single precision transform quantizes with. Its outputs in rows 0 and 4 of columns 0
-// and 4 are exact integers in both precisions; those two columns are quantized in doubles, as
-// the double transform does, so that those four outputs round exactly as there, ties included.
-// The other columns are quantized in floats.
+// The outputs that are exact integers in both precisions, as natural indices: rows 0 and 4 of
+// columns 0 and 4.
+constexpr int kExactOutputs[4] = {0, 4, 32, 36};
+
+// What the single precision transform quantizes with.
 struct FloatQuantization {
   // Few enough blocks are expected to fall back for floats to pay: at most one in twenty, if
   // quotients were spread evenly between integers.
   bool pays = false;
-  // Column by column (index 8 * u + v for natural index 8 * v + u), for columns other than 0
-  // and 4: the reciprocals as floats, and the limit below which a float quotient's distance
-  // from its nearest integer must stay.
+  // Column by column (index 8 * u + v for natural index 8 * v + u): the reciprocals as floats,
+  // and the limit below which a float quotient's distance from its nearest integer must stay
+  // (over a half for the exact outputs).
   float reciprocals[64] = {};
   float limits[64] = {};
-  // Columns 0 and 4 (8 entries each, by row): the limits of the double quotients of the float
-  // outputs, over a half where the quotient is exact.
-  double doubleLimits[16] = {};
+  // The exact outputs are quantized in doubles, as the double transform does, so that they
+  // round exactly as there, ties included: their reciprocals, in kExactOutputs' order.
+  double exactReciprocals[4] = {};
 };
 
 // From a table's scaled reciprocals (natural order).

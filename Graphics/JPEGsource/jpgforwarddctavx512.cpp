@@ -98,7 +98,7 @@ inline void StoreZigzag(const __m256i* columns, std::int16_t* dataUnit) {
   }
 }
 
-// Eight quotients rounded half away from zero: truncated after adding a half of their sign.
+// Quotients rounded half away from zero: truncated after adding a half of their sign.
 inline __m256i RoundedAway(__m512d w) {
   const __m512i signBit = _mm512_set1_epi64(INT64_MIN);
   const __m512i half = _mm512_castpd_si512(_mm512_set1_pd(0.5));
@@ -106,6 +106,10 @@ inline __m256i RoundedAway(__m512d w) {
   const __m512d away =
       _mm512_castsi512_pd(_mm512_ternarylogic_epi64(_mm512_castpd_si512(w), signBit, half, 0xEA));
   return _mm512_cvttpd_epi32(_mm512_add_pd(w, away));
+}
+inline __m128i RoundedAway(__m256d w) {
+  const __m256d away = _mm256_or_pd(_mm256_and_pd(w, _mm256_set1_pd(-0.0)), _mm256_set1_pd(0.5));
+  return _mm256_cvttpd_epi32(_mm256_add_pd(w, away));
 }
 
 // The block transform in doubles.
@@ -178,21 +182,8 @@ __attribute__((always_inline)) inline bool FloatBlock(
   const FloatQuantization& quantization = quantizationTable.floatQuantization;
   const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(INT32_MAX));
   __m256 tooNear = _mm256_setzero_ps();
-  __mmask8 tooNearInDoubles = 0;
   __m256i rounded[8];
   for (int u = 0; u < 8; ++u) {
-    if (u % 4 == 0) {
-      // In doubles, rounded as the double transform rounds, from the float outputs.
-      const __m512d w = _mm512_mul_pd(
-          _mm512_cvtps_pd(r[u]), _mm512_loadu_pd(quantizationTable.columnwiseReciprocals + 8 * u));
-      const __m512d nearest =
-          _mm512_roundscale_pd(w, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      const __m512d distance = _mm512_abs_pd(_mm512_sub_pd(w, nearest));
-      tooNearInDoubles |= _mm512_cmp_pd_mask(
-          distance, _mm512_loadu_pd(quantization.doubleLimits + 2 * u), _CMP_NLT_UQ);
-      rounded[u] = RoundedAway(w);
-      continue;
-    }
     const __m256 w = _mm256_mul_ps(r[u], _mm256_loadu_ps(quantization.reciprocals + 8 * u));
     // The nearest integer whatever the rounding mode; exactly representable, so converting
     // it by truncation changes nothing.
@@ -203,7 +194,21 @@ __attribute__((always_inline)) inline bool FloatBlock(
         _mm256_cmp_ps(distance, _mm256_loadu_ps(quantization.limits + 8 * u), _CMP_NLT_UQ));
     rounded[u] = _mm256_cvttps_epi32(nearest);
   }
-  if (tooNearInDoubles != 0) return false;
+  // The exact outputs, rows 0 and 4 of columns 0 and 4, in doubles as the double transform
+  // rounds them.
+  const __m256 rows04 = _mm256_unpacklo_ps(r[0], r[4]);  // row 0 of columns 0, 4 | row 4 of them
+  const __m128 exactOutputs =
+      _mm_movelh_ps(_mm256_castps256_ps128(rows04), _mm256_extractf128_ps(rows04, 1));
+  const __m128i exactRounded = RoundedAway(
+      _mm256_mul_pd(_mm256_cvtps_pd(exactOutputs), _mm256_loadu_pd(quantization.exactReciprocals)));
+  // Into lanes 0 and 4 of each column: column 0's are entries 0 and 2, column 4's 1 and 3.
+  const __m256i spread = _mm256_castsi128_si256(exactRounded);
+  rounded[0] = _mm256_blend_epi32(
+      rounded[0], _mm256_permutevar8x32_epi32(spread, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2)),
+      0x11);
+  rounded[4] = _mm256_blend_epi32(
+      rounded[4], _mm256_permutevar8x32_epi32(spread, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3)),
+      0x11);
   if (!_mm256_testz_ps(tooNear, tooNear)) return false;
   StoreZigzag(rounded, dataUnit);
   return true;

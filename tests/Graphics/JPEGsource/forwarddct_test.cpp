@@ -250,8 +250,7 @@ TEST(ForwardDct, QuotientsOnAndNearRoundingTiesGiveTheBitsOfTheStepByStepTransfo
 }
 
 // Blocks where a transform in floats rounds one quotient otherwise than the one in doubles, at
-// quality 75: the coefficient at row 3 of column 0 (quantized from a double quotient of the
-// float output), then the one at row 2 of column 2 (from a float quotient).
+// quality 75: the coefficient at row 3 of column 0, then the one at row 2 of column 2.
 TEST(ForwardDct, BlocksWhereFloatsWouldRoundOtherwiseGiveTheBitsOfTheDoubles) {
   const SampleBlock blocks[] = {
       {41, 28, 46, 19, 20, 20, 29, 63, 17, 53, 51, 25, 45, 70, 73, 35, 48, 47, 75, 61, 70, 67,
