@@ -6,10 +6,6 @@
 #include <iterator>
 #include <limits>
 
-#include "Graphics/JPEGsource/jpegcpu.h"
-
-#if QUORVANTE_AVX_PATHS
-
 #include "Graphics/JPEGsource/jpgdctbutterfly.h"
 
 namespace Quorvante {
@@ -161,5 +157,3 @@ FloatQuantization BuildFloatQuantization(const double* scaledReciprocals) {
 }
 
 }  // namespace Quorvante
-
-#endif

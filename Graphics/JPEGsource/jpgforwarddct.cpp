@@ -71,16 +71,102 @@ __attribute__((always_inline)) inline void Sse2Block(const std::uint8_t* samples
   for (int k = 0; k < 64; ++k) dataUnit[k] = natural[ZigzagOrder[k]];
 }
 
+// The block transform in floats, four to a register where doubles go two, as
+// FloatQuantization allows: it gives Sse2Block's bits wherever every float quotient lies within
+// its limit of the nearest integer. Returns false, having written nothing, where one does not.
+// Column pass: in[i][h] holds columns 4h to 4h + 3. Row pass: r[u][q] holds output u of rows
+// 4q to 4q + 3.
+__attribute__((always_inline)) inline bool Sse2FloatBlock(
+    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
+    std::int16_t* dataUnit) {
+  __m128i exact[8];
+  ColumnPassIntegers(samples, stride, exact);
+  __m128 in[8][2];
+  for (int i = 0; i < 8; ++i) {
+    in[i][0] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(exact[i], exact[i]), 16));
+    in[i][1] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(exact[i], exact[i]), 16));
+  }
+  __m128 t[8][2];  // t[v][h]: row v of the column pass output, columns 4h to 4h + 3
+  for (int h = 0; h < 2; ++h) {
+    ButterflyRest(in[0][h], in[1][h], in[2][h], in[3][h], in[4][h], in[5][h], in[6][h], in[7][h],
+                  &t[0][h], 2);
+  }
+  __m128 r[8][2];
+  for (int q = 0; q < 2; ++q) {
+    __m128 e[8];  // e[x]: element x of rows 4q to 4q + 3
+    for (int h = 0; h < 2; ++h) {
+      __m128 rows[4] = {t[4 * q][h], t[4 * q + 1][h], t[4 * q + 2][h], t[4 * q + 3][h]};
+      _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+      for (int k = 0; k < 4; ++k) e[4 * h + k] = rows[k];
+    }
+    Butterfly(e[0] + e[7], e[1] + e[6], e[2] + e[5], e[3] + e[4], e[0] - e[7], e[1] - e[6],
+              e[2] - e[5], e[3] - e[4], &r[0][q], 2);
+  }
+
+  // Rounded to nearest by the conversion (the default rounding, which the double transform's
+  // arithmetic assumes as well); the distance from that integer is exact.
+  const FloatQuantization& quantization = quantizationTable.floatQuantization;
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(INT32_MAX));
+  __m128 tooNear = _mm_setzero_ps();
+  alignas(16) std::int16_t columns[64];  // index 8 * u + v
+  for (int u = 0; u < 8; ++u) {
+    __m128i rounded[2];
+    for (int q = 0; q < 2; ++q) {
+      const int at = 8 * u + 4 * q;
+      const __m128 w = _mm_mul_ps(r[u][q], _mm_loadu_ps(quantization.reciprocals + at));
+      rounded[q] = _mm_cvtps_epi32(w);
+      const __m128 distance = _mm_and_ps(_mm_sub_ps(w, _mm_cvtepi32_ps(rounded[q])), magnitude);
+      tooNear = _mm_or_ps(tooNear, _mm_cmpnlt_ps(distance, _mm_loadu_ps(quantization.limits + at)));
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(columns + 8 * u),
+                    _mm_packs_epi32(rounded[0], rounded[1]));
+  }
+  if (_mm_movemask_ps(tooNear) != 0) return false;
+
+  // The exact outputs, rows 0 and 4 of columns 0 and 4, in doubles as Sse2Block rounds them.
+  const __m128d signBit = _mm_set1_pd(-0.0);
+  const __m128d half = _mm_set1_pd(0.5);
+  for (int q = 0; q < 2; ++q) {
+    // Row 4q of columns 0 and 4: kExactOutputs 2q and 2q + 1.
+    const __m128d w = _mm_mul_pd(_mm_cvtps_pd(_mm_unpacklo_ps(r[0][q], r[4][q])),
+                                 _mm_loadu_pd(quantization.exactReciprocals + 2 * q));
+    const __m128i rounded =
+        _mm_cvttpd_epi32(_mm_add_pd(w, _mm_or_pd(_mm_and_pd(w, signBit), half)));
+    columns[4 * q] = static_cast<std::int16_t>(_mm_cvtsi128_si32(rounded));
+    columns[32 + 4 * q] = static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(rounded, 4)));
+  }
+  for (int k = 0; k < 64; ++k) dataUnit[k] = columns[ColumnwiseZigzagOrder[k]];
+  return true;
+}
+
+// The block transform in floats, or in doubles where floats cannot tell the rounding.
+__attribute__((always_inline)) inline void Sse2FloatOrDoubleBlock(
+    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
+    std::int16_t* dataUnit) {
+  if (!Sse2FloatBlock(samples, stride, quantizationTable, dataUnit)) {
+    Sse2Block(samples, stride, quantizationTable, dataUnit);
+  }
+}
+
 }  // namespace
 
+// Floats are tried first only with tables whose blocks seldom fall back to doubles.
 void Sse2(const std::uint8_t* samples, std::size_t stride,
           const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  Sse2Block(samples, stride, quantizationTable, dataUnit);
+  if (quantizationTable.floatQuantization.pays) {
+    Sse2FloatOrDoubleBlock(samples, stride, quantizationTable, dataUnit);
+  } else {
+    Sse2Block(samples, stride, quantizationTable, dataUnit);
+  }
 }
 
 void Sse2Row(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
              const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
-  TransformRow<Sse2Block>(samples, stride, count, quantizationTable, dataUnits);
+  if (quantizationTable.floatQuantization.pays) {
+    TransformRow<Sse2FloatOrDoubleBlock>(samples, stride, count, quantizationTable, dataUnits);
+  } else {
+    TransformRow<Sse2Block>(samples, stride, count, quantizationTable, dataUnits);
+  }
 }
 
 }  // namespace forward_dct_paths

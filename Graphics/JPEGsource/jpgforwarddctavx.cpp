@@ -4,7 +4,6 @@
 // ForwardDct calls it only where UseAvx allows.
 #include <immintrin.h>
 
-#include <array>
 #include <cstdint>
 
 #include "Graphics/JPEGsource/jpegcpu.h"
@@ -28,16 +27,6 @@ namespace Quorvante {
 namespace forward_dct_paths {
 
 namespace {
-
-// This version finishes with the coefficients column by column (index 8 * u + v); entry k
-// is the position of the k-th coefficient of the zigzag sequence there.
-constexpr std::array<std::uint8_t, 64> kColumnwiseZigzag = [] {
-  std::array<std::uint8_t, 64> order{};
-  for (int k = 0; k < 64; ++k) {
-    order[k] = static_cast<std::uint8_t>(ZigzagOrder[k] % 8 * 8 + ZigzagOrder[k] / 8);
-  }
-  return order;
-}();
 
 // Rows a, b, c, d of a 4 x 4 block of doubles become its columns.
 inline void Transpose4(__m256d a, __m256d b, __m256d c, __m256d d, __m256d* out) {
@@ -96,7 +85,7 @@ __attribute__((always_inline)) inline void AvxBlock(const std::uint8_t* samples,
     _mm_store_si128(reinterpret_cast<__m128i*>(columns + 8 * u),
                     _mm_packs_epi32(rounded[0], rounded[1]));
   }
-  for (int k = 0; k < 64; ++k) dataUnit[k] = columns[kColumnwiseZigzag[k]];
+  for (int k = 0; k < 64; ++k) dataUnit[k] = columns[ColumnwiseZigzagOrder[k]];
 }
 
 }  // namespace

@@ -219,9 +219,7 @@ void JpegQuantizationTable::BuildScaledReciprocals() {
   for (int i = 0; i < 64; ++i) QUORVANTE_ASSERT(values[i] != 0, "jpeg\\jpgquantizationtable");
   for (int i = 0; i < 64; ++i) scaledReciprocals[i] = TransformScale[i] / values[i];
   for (int i = 0; i < 64; ++i) columnwiseReciprocals[i % 8 * 8 + i / 8] = scaledReciprocals[i];
-#if QUORVANTE_AVX_PATHS
   floatQuantization = BuildFloatQuantization(scaledReciprocals);
-#endif
 }
 
 void JpegQuantizationTable::WriteValues(OutputByteStream& stream) const {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "Graphics/JPEGsource/jpegcpu.h"
 #include "Graphics/JPEGsource/jpgdctfloatbounds.h"
 
 namespace Quorvante {
@@ -45,12 +44,10 @@ class JpegQuantizationTable {
   static const double TransformScale[64];
 
   std::uint16_t values[64];
-  double scaledReciprocals[64];      // valid only during a write that uses the table
-  double columnwiseReciprocals[64];  // the same, index 8 * u + v for natural index 8 * v + u
-#if QUORVANTE_AVX_PATHS
+  double scaledReciprocals[64];         // valid only during a write that uses the table
+  double columnwiseReciprocals[64];     // the same, index 8 * u + v for natural index 8 * v + u
   FloatQuantization floatQuantization;  // the same, for the transform in single precision
-#endif
-  bool used = false;  // the frame being written uses the table
+  bool used = false;                    // the frame being written uses the table
 };
 
 }  // namespace Quorvante

@@ -4,6 +4,7 @@
 #ifndef QUORVANTE_JPGZIGZAG_H
 #define QUORVANTE_JPGZIGZAG_H
 
+#include <array>
 #include <cstdint>
 
 namespace Quorvante {
@@ -14,6 +15,16 @@ inline constexpr std::uint8_t ZigzagOrder[64] = {
     35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,  //
     58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
 };
+
+// The same sequence for coefficients kept column by column (index 8 * column + row), as
+// transforms that finish with columns keep them.
+inline constexpr std::array<std::uint8_t, 64> ColumnwiseZigzagOrder = [] {
+  std::array<std::uint8_t, 64> order{};
+  for (int k = 0; k < 64; ++k) {
+    order[k] = static_cast<std::uint8_t>(ZigzagOrder[k] % 8 * 8 + ZigzagOrder[k] / 8);
+  }
+  return order;
+}();
 
 }  // namespace Quorvante
 
