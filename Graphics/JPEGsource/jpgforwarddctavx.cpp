@@ -1,7 +1,8 @@
 // The forward transform with AVX: four columns (then four rows) of doubles per register
 // instead of two, the same operations in the same order lane by lane, so the same bits as the
-// SSE2 version. Compiled for AVX by the pragmas below, after the headers that other files share;
-// ForwardDct calls it only where UseAvx allows.
+// SSE2 version; where the table allows, floats first, as in the AVX-512 version. Compiled for AVX
+// by the pragmas below, after the headers that other files share; ForwardDct calls it only where
+// UseAvx allows.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #endif
 
 #include "Graphics/JPEGsource/jpgdctbutterfly.h"
+#include "Graphics/JPEGsource/jpgdctfloat8.h"
 
 namespace Quorvante {
 namespace forward_dct_paths {
@@ -88,16 +90,63 @@ __attribute__((always_inline)) inline void AvxBlock(const std::uint8_t* samples,
   for (int k = 0; k < 64; ++k) dataUnit[k] = columns[ColumnwiseZigzagOrder[k]];
 }
 
+// The block transform in floats, eight lanes where doubles take four: AvxBlock's bits wherever
+// the floats can tell the rounding (FloatCoefficients). Returns false, having written nothing,
+// where they cannot.
+__attribute__((always_inline)) inline bool AvxFloatBlock(
+    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
+    std::int16_t* dataUnit) {
+  __m256i rounded[8];
+  __m128i exactRounded;
+  if (!FloatCoefficients<false>(samples, stride, quantizationTable.floatQuantization, rounded,
+                                &exactRounded)) {
+    return false;
+  }
+  alignas(16) std::int16_t columns[64];  // index 8 * u + v
+  for (int u = 0; u < 8; ++u) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(columns + 8 * u),
+                    _mm_packs_epi32(_mm256_castsi256_si128(rounded[u]),
+                                    _mm256_extractf128_si256(rounded[u], 1)));
+  }
+  // The exact outputs, natural indices 0, 4, 32 and 36, column by column.
+  alignas(16) std::int32_t exactValues[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(exactValues), exactRounded);
+  for (int k = 0; k < 4; ++k) {
+    const int natural = kExactOutputs[k];
+    columns[natural % 8 * 8 + natural / 8] = static_cast<std::int16_t>(exactValues[k]);
+  }
+  for (int k = 0; k < 64; ++k) dataUnit[k] = columns[ColumnwiseZigzagOrder[k]];
+  return true;
+}
+
+// The block transform in floats, or in doubles where floats cannot tell the rounding.
+__attribute__((always_inline)) inline void AvxFloatOrDoubleBlock(
+    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
+    std::int16_t* dataUnit) {
+  if (!AvxFloatBlock(samples, stride, quantizationTable, dataUnit)) {
+    AvxBlock(samples, stride, quantizationTable, dataUnit);
+  }
+}
+
 }  // namespace
 
+// Floats are tried first only with tables whose blocks seldom fall back to doubles.
 void Avx(const std::uint8_t* samples, std::size_t stride,
          const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  AvxBlock(samples, stride, quantizationTable, dataUnit);
+  if (quantizationTable.floatQuantization.pays) {
+    AvxFloatOrDoubleBlock(samples, stride, quantizationTable, dataUnit);
+  } else {
+    AvxBlock(samples, stride, quantizationTable, dataUnit);
+  }
 }
 
 void AvxRow(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
             const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
-  TransformRow<AvxBlock>(samples, stride, count, quantizationTable, dataUnits);
+  if (quantizationTable.floatQuantization.pays) {
+    TransformRow<AvxFloatOrDoubleBlock>(samples, stride, count, quantizationTable, dataUnits);
+  } else {
+    TransformRow<AvxBlock>(samples, stride, count, quantizationTable, dataUnits);
+  }
 }
 
 }  // namespace forward_dct_paths

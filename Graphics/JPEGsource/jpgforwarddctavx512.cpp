@@ -30,6 +30,7 @@
 #endif
 
 #include "Graphics/JPEGsource/jpgdctbutterfly.h"
+#include "Graphics/JPEGsource/jpgdctfloat8.h"
 
 namespace Quorvante {
 namespace forward_dct_paths {
@@ -107,10 +108,6 @@ inline __m256i RoundedAway(__m512d w) {
       _mm512_castsi512_pd(_mm512_ternarylogic_epi64(_mm512_castpd_si512(w), signBit, half, 0xEA));
   return _mm512_cvttpd_epi32(_mm512_add_pd(w, away));
 }
-inline __m128i RoundedAway(__m256d w) {
-  const __m256d away = _mm256_or_pd(_mm256_and_pd(w, _mm256_set1_pd(-0.0)), _mm256_set1_pd(0.5));
-  return _mm256_cvttpd_epi32(_mm256_add_pd(w, away));
-}
 
 // The block transform in doubles.
 __attribute__((always_inline)) inline void DoubleBlock(
@@ -138,27 +135,6 @@ __attribute__((always_inline)) inline void DoubleBlock(
   StoreZigzag(rounded, dataUnit);
 }
 
-// Rows r[0] to r[7] of an 8 x 8 block of floats become its columns.
-inline void Transpose8(const __m256* r, __m256* columns) {
-  __m256 t[8];  // pairs of rows interleaved: t[2i] elements 0, 1 | 4, 5, t[2i + 1] 2, 3 | 6, 7
-  for (int i = 0; i < 4; ++i) {
-    t[2 * i] = _mm256_unpacklo_ps(r[2 * i], r[2 * i + 1]);
-    t[2 * i + 1] = _mm256_unpackhi_ps(r[2 * i], r[2 * i + 1]);
-  }
-  __m256 u[8];  // element k | k + 4 of rows 0-3 in u[k], of rows 4-7 in u[4 + k]
-  for (int half = 0; half < 2; ++half) {
-    const __m256* p = t + 4 * half;
-    u[4 * half + 0] = _mm256_shuffle_ps(p[0], p[2], 0x44);
-    u[4 * half + 1] = _mm256_shuffle_ps(p[0], p[2], 0xEE);
-    u[4 * half + 2] = _mm256_shuffle_ps(p[1], p[3], 0x44);
-    u[4 * half + 3] = _mm256_shuffle_ps(p[1], p[3], 0xEE);
-  }
-  for (int k = 0; k < 4; ++k) {
-    columns[k] = _mm256_permute2f128_ps(u[k], u[4 + k], 0x20);
-    columns[k + 4] = _mm256_permute2f128_ps(u[k], u[4 + k], 0x31);
-  }
-}
-
 // The block transform in floats, twice as many lanes a cycle as doubles. It gives the double
 // transform's bits wherever every float quotient lies within its limit of the nearest integer
 // (BuildFloatQuantization): then both round to that integer. Returns false, having written
@@ -166,42 +142,14 @@ inline void Transpose8(const __m256* r, __m256* columns) {
 __attribute__((always_inline)) inline bool FloatBlock(
     const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
     std::int16_t* dataUnit) {
-  __m128i exact[8];
-  ColumnPassIntegers(samples, stride, exact);
-  __m256 in[8];  // each vector as eight floats, one per column
-  for (int i = 0; i < 8; ++i) in[i] = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(exact[i]));
-  __m256 t[8];  // t[v]: row v of the column pass output
-  ButterflyRest(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], t, 1);
-
-  __m256 e[8];  // e[x]: element x of every row
-  Transpose8(t, e);
-  __m256 r[8];  // r[u]: output u of every row, that is column u of the coefficients
-  Butterfly(e[0] + e[7], e[1] + e[6], e[2] + e[5], e[3] + e[4], e[0] - e[7], e[1] - e[6],
-            e[2] - e[5], e[3] - e[4], r, 1);
-
-  const FloatQuantization& quantization = quantizationTable.floatQuantization;
-  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(INT32_MAX));
-  __m256 tooNear = _mm256_setzero_ps();
   __m256i rounded[8];
-  for (int u = 0; u < 8; ++u) {
-    const __m256 w = _mm256_mul_ps(r[u], _mm256_loadu_ps(quantization.reciprocals + 8 * u));
-    // The nearest integer whatever the rounding mode; exactly representable, so converting
-    // it by truncation changes nothing.
-    const __m256 nearest = _mm256_round_ps(w, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    const __m256 distance = _mm256_and_ps(_mm256_sub_ps(w, nearest), magnitude);
-    tooNear = _mm256_or_ps(
-        tooNear,
-        _mm256_cmp_ps(distance, _mm256_loadu_ps(quantization.limits + 8 * u), _CMP_NLT_UQ));
-    rounded[u] = _mm256_cvttps_epi32(nearest);
+  __m128i exactRounded;
+  if (!FloatCoefficients<true>(samples, stride, quantizationTable.floatQuantization, rounded,
+                               &exactRounded)) {
+    return false;
   }
-  // The exact outputs, rows 0 and 4 of columns 0 and 4, in doubles as the double transform
-  // rounds them.
-  const __m256 rows04 = _mm256_unpacklo_ps(r[0], r[4]);  // row 0 of columns 0, 4 | row 4 of them
-  const __m128 exactOutputs =
-      _mm_movelh_ps(_mm256_castps256_ps128(rows04), _mm256_extractf128_ps(rows04, 1));
-  const __m128i exactRounded = RoundedAway(
-      _mm256_mul_pd(_mm256_cvtps_pd(exactOutputs), _mm256_loadu_pd(quantization.exactReciprocals)));
-  // Into lanes 0 and 4 of each column: column 0's are entries 0 and 2, column 4's 1 and 3.
+  // The exact outputs into lanes 0 and 4 of columns 0 and 4: column 0's are entries 0 and 2,
+  // column 4's 1 and 3.
   const __m256i spread = _mm256_castsi128_si256(exactRounded);
   rounded[0] = _mm256_blend_epi32(
       rounded[0], _mm256_permutevar8x32_epi32(spread, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2)),
@@ -209,7 +157,6 @@ __attribute__((always_inline)) inline bool FloatBlock(
   rounded[4] = _mm256_blend_epi32(
       rounded[4], _mm256_permutevar8x32_epi32(spread, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3)),
       0x11);
-  if (!_mm256_testz_ps(tooNear, tooNear)) return false;
   StoreZigzag(rounded, dataUnit);
   return true;
 }
