@@ -161,6 +161,47 @@ inline void TransformRow(const std::uint8_t* samples, std::size_t stride, std::u
   }
 }
 
+// A block transform in floats that declines (returning false, having written nothing) where
+// floats cannot tell the rounding of the double transform.
+using FloatBlockTransform = bool (*)(const std::uint8_t*, std::size_t, const JpegQuantizationTable&,
+                                     std::int16_t*);
+
+// A version's block transform: in floats, or in doubles where floats decline.
+template <FloatBlockTransform Float, BlockTransform Double>
+__attribute__((always_inline)) inline void FloatOrDoubleBlock(
+    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
+    std::int16_t* dataUnit) {
+  if (!Float(samples, stride, quantizationTable, dataUnit)) {
+    Double(samples, stride, quantizationTable, dataUnit);
+  }
+}
+
+// ForwardDct and ForwardDctRow of a version: floats are tried first only with tables whose
+// blocks seldom fall back to doubles (fine quantization gives quotients too large for floats
+// to round surely).
+template <FloatBlockTransform Float, BlockTransform Double>
+inline void TransformBlockFloatsFirst(const std::uint8_t* samples, std::size_t stride,
+                                      const JpegQuantizationTable& quantizationTable,
+                                      std::int16_t* dataUnit) {
+  if (quantizationTable.floatQuantization.pays) {
+    FloatOrDoubleBlock<Float, Double>(samples, stride, quantizationTable, dataUnit);
+  } else {
+    Double(samples, stride, quantizationTable, dataUnit);
+  }
+}
+template <FloatBlockTransform Float, BlockTransform Double>
+inline void TransformRowFloatsFirst(const std::uint8_t* samples, std::size_t stride,
+                                    std::uint32_t count,
+                                    const JpegQuantizationTable& quantizationTable,
+                                    std::int16_t* dataUnits) {
+  if (quantizationTable.floatQuantization.pays) {
+    TransformRow<FloatOrDoubleBlock<Float, Double>>(samples, stride, count, quantizationTable,
+                                                    dataUnits);
+  } else {
+    TransformRow<Double>(samples, stride, count, quantizationTable, dataUnits);
+  }
+}
+
 }  // namespace
 }  // namespace Quorvante
 

@@ -139,34 +139,18 @@ __attribute__((always_inline)) inline bool Sse2FloatBlock(
   return true;
 }
 
-// The block transform in floats, or in doubles where floats cannot tell the rounding.
-__attribute__((always_inline)) inline void Sse2FloatOrDoubleBlock(
-    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
-    std::int16_t* dataUnit) {
-  if (!Sse2FloatBlock(samples, stride, quantizationTable, dataUnit)) {
-    Sse2Block(samples, stride, quantizationTable, dataUnit);
-  }
-}
-
 }  // namespace
 
-// Floats are tried first only with tables whose blocks seldom fall back to doubles.
 void Sse2(const std::uint8_t* samples, std::size_t stride,
           const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  if (quantizationTable.floatQuantization.pays) {
-    Sse2FloatOrDoubleBlock(samples, stride, quantizationTable, dataUnit);
-  } else {
-    Sse2Block(samples, stride, quantizationTable, dataUnit);
-  }
+  TransformBlockFloatsFirst<Sse2FloatBlock, Sse2Block>(samples, stride, quantizationTable,
+                                                       dataUnit);
 }
 
 void Sse2Row(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
              const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
-  if (quantizationTable.floatQuantization.pays) {
-    TransformRow<Sse2FloatOrDoubleBlock>(samples, stride, count, quantizationTable, dataUnits);
-  } else {
-    TransformRow<Sse2Block>(samples, stride, count, quantizationTable, dataUnits);
-  }
+  TransformRowFloatsFirst<Sse2FloatBlock, Sse2Block>(samples, stride, count, quantizationTable,
+                                                     dataUnits);
 }
 
 }  // namespace forward_dct_paths

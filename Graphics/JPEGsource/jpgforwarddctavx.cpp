@@ -119,34 +119,17 @@ __attribute__((always_inline)) inline bool AvxFloatBlock(
   return true;
 }
 
-// The block transform in floats, or in doubles where floats cannot tell the rounding.
-__attribute__((always_inline)) inline void AvxFloatOrDoubleBlock(
-    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
-    std::int16_t* dataUnit) {
-  if (!AvxFloatBlock(samples, stride, quantizationTable, dataUnit)) {
-    AvxBlock(samples, stride, quantizationTable, dataUnit);
-  }
-}
-
 }  // namespace
 
-// Floats are tried first only with tables whose blocks seldom fall back to doubles.
 void Avx(const std::uint8_t* samples, std::size_t stride,
          const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  if (quantizationTable.floatQuantization.pays) {
-    AvxFloatOrDoubleBlock(samples, stride, quantizationTable, dataUnit);
-  } else {
-    AvxBlock(samples, stride, quantizationTable, dataUnit);
-  }
+  TransformBlockFloatsFirst<AvxFloatBlock, AvxBlock>(samples, stride, quantizationTable, dataUnit);
 }
 
 void AvxRow(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
             const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
-  if (quantizationTable.floatQuantization.pays) {
-    TransformRow<AvxFloatOrDoubleBlock>(samples, stride, count, quantizationTable, dataUnits);
-  } else {
-    TransformRow<AvxBlock>(samples, stride, count, quantizationTable, dataUnits);
-  }
+  TransformRowFloatsFirst<AvxFloatBlock, AvxBlock>(samples, stride, count, quantizationTable,
+                                                   dataUnits);
 }
 
 }  // namespace forward_dct_paths

@@ -161,35 +161,17 @@ __attribute__((always_inline)) inline bool FloatBlock(
   return true;
 }
 
-// The block transform in floats, or in doubles where floats cannot tell the rounding.
-__attribute__((always_inline)) inline void FloatOrDoubleBlock(
-    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
-    std::int16_t* dataUnit) {
-  if (!FloatBlock(samples, stride, quantizationTable, dataUnit)) {
-    DoubleBlock(samples, stride, quantizationTable, dataUnit);
-  }
-}
-
 }  // namespace
 
-// Floats are tried first only with tables whose blocks seldom fall back to doubles (fine
-// quantization gives quotients too large for floats to round surely).
 void Avx512(const std::uint8_t* samples, std::size_t stride,
             const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  if (quantizationTable.floatQuantization.pays) {
-    FloatOrDoubleBlock(samples, stride, quantizationTable, dataUnit);
-  } else {
-    DoubleBlock(samples, stride, quantizationTable, dataUnit);
-  }
+  TransformBlockFloatsFirst<FloatBlock, DoubleBlock>(samples, stride, quantizationTable, dataUnit);
 }
 
 void Avx512Row(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
                const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
-  if (quantizationTable.floatQuantization.pays) {
-    TransformRow<FloatOrDoubleBlock>(samples, stride, count, quantizationTable, dataUnits);
-  } else {
-    TransformRow<DoubleBlock>(samples, stride, count, quantizationTable, dataUnits);
-  }
+  TransformRowFloatsFirst<FloatBlock, DoubleBlock>(samples, stride, count, quantizationTable,
+                                                   dataUnits);
 }
 
 }  // namespace forward_dct_paths

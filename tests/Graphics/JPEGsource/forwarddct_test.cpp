@@ -150,6 +150,25 @@ std::vector<NamedDctPath> RunnableDctPaths() {
   return paths;
 }
 
+// Each of paths against the step-by-step transform: where the first one differs, if one does.
+::testing::AssertionResult PathsGiveThePlainTransform(const std::vector<NamedDctPath>& paths,
+                                                      const SampleBlock& block,
+                                                      const JpegQuantizationTable& table) {
+  std::int16_t expected[64];
+  PlainForwardDct(block, table.scaledReciprocals, expected);
+  for (const auto& [name, path] : paths) {
+    std::int16_t actual[64];
+    NaturalDct(block, table, actual, path);
+    for (int i = 0; i < 64; ++i) {
+      if (actual[i] != expected[i]) {
+        return ::testing::AssertionFailure()
+               << name << " index " << i << ": " << actual[i] << " instead of " << expected[i];
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
   std::mt19937 random(77);
   JpegQuantizationTable tables[3];
@@ -166,16 +185,7 @@ TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
                                            : n % 3 == 1 ? (noise & 1) * 255
                                                         : (i * 4 + noise % 5) % 256);
     }
-    const JpegQuantizationTable& table = tables[n % 3];
-    std::int16_t expected[64];
-    PlainForwardDct(block, table.scaledReciprocals, expected);
-    for (const auto& [name, path] : paths) {
-      std::int16_t actual[64];
-      NaturalDct(block, table, actual, path);
-      for (int i = 0; i < 64; ++i) {
-        ASSERT_EQ(actual[i], expected[i]) << name << " block " << n << " index " << i;
-      }
-    }
+    ASSERT_TRUE(PathsGiveThePlainTransform(paths, block, tables[n % 3])) << "block " << n;
   }
 }
 
@@ -196,16 +206,8 @@ TEST(ForwardDct, FlatBlocksAtEveryLevelGiveTheBitsOfTheStepByStepTransform) {
     for (int level = 0; level < 256; ++level) {
       SampleBlock block;
       for (auto& sample : block) sample = static_cast<std::uint8_t>(level);
-      std::int16_t expected[64];
-      PlainForwardDct(block, table.scaledReciprocals, expected);
-      for (const auto& [name, path] : paths) {
-        std::int16_t actual[64];
-        NaturalDct(block, table, actual, path);
-        for (int i = 0; i < 64; ++i) {
-          ASSERT_EQ(actual[i], expected[i]) << name << " level " << level << " index " << i
-                                            << " quantization " << table.values[0];
-        }
-      }
+      ASSERT_TRUE(PathsGiveThePlainTransform(paths, block, table))
+          << "level " << level << " quantization " << table.values[0];
     }
   }
 }
@@ -236,16 +238,8 @@ TEST(ForwardDct, QuotientsOnAndNearRoundingTiesGiveTheBitsOfTheStepByStepTransfo
     for (int k = 0; k < changed; ++k) {
       block[random() % 64] = static_cast<std::uint8_t>(level - 8 + static_cast<int>(random() % 17));
     }
-    const JpegQuantizationTable& table = tables[n % tables.size()];
-    std::int16_t expected[64];
-    PlainForwardDct(block, table.scaledReciprocals, expected);
-    for (const auto& [name, path] : paths) {
-      std::int16_t actual[64];
-      NaturalDct(block, table, actual, path);
-      for (int i = 0; i < 64; ++i) {
-        ASSERT_EQ(actual[i], expected[i]) << name << " block " << n << " index " << i;
-      }
-    }
+    ASSERT_TRUE(PathsGiveThePlainTransform(paths, block, tables[n % tables.size()]))
+        << "block " << n;
   }
 }
 
@@ -265,13 +259,7 @@ TEST(ForwardDct, BlocksWhereFloatsWouldRoundOtherwiseGiveTheBitsOfTheDoubles) {
   table.LoadLuminanceValues(75);
   table.BuildScaledReciprocals();
   for (const SampleBlock& block : blocks) {
-    std::int16_t expected[64];
-    PlainForwardDct(block, table.scaledReciprocals, expected);
-    for (const auto& [name, path] : RunnableDctPaths()) {
-      std::int16_t actual[64];
-      NaturalDct(block, table, actual, path);
-      for (int i = 0; i < 64; ++i) ASSERT_EQ(actual[i], expected[i]) << name << " index " << i;
-    }
+    EXPECT_TRUE(PathsGiveThePlainTransform(RunnableDctPaths(), block, table));
   }
 }
 
