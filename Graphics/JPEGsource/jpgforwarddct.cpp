@@ -103,8 +103,8 @@ __attribute__((always_inline)) inline bool Sse2FloatBlock(
               e[2] - e[5], e[3] - e[4], &r[0][q], 2);
   }
 
-  // Rounded to nearest by the conversion (the default rounding, which the double transform's
-  // arithmetic assumes as well); the distance from that integer is exact.
+  // Rounded by the conversion, to nearest in the default rounding mode; the distance from that
+  // integer is exact, and one of a half or more (another mode's integer) sends the block back.
   const FloatQuantization& quantization = quantizationTable.floatQuantization;
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(INT32_MAX));
   __m128 tooNear = _mm_setzero_ps();
