@@ -28,7 +28,8 @@ using SampleBlock = std::uint8_t[64];
 // quantization values through quantizationTable's scaled reciprocals (prepared by
 // BuildScaledReciprocals) and rounds half away from zero. dataUnit receives the 64
 // coefficients in zigzag order: entry k is natural index ZigzagOrder[k], 8 * v + u for
-// horizontal frequency u and vertical frequency v.
+// horizontal frequency u and vertical frequency v. (Every version computes in floats first
+// and keeps that result only where it is this one's, jpgdctfloatbounds.h.)
 void ForwardDct(const std::uint8_t* samples, std::size_t stride,
                 const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit);
 
