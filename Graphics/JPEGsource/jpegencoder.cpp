@@ -12,6 +12,7 @@
 #include "Graphics/JPEGsource/jpegwritechecks.h"
 #include "Graphics/JPEGsource/jpgoutputstream.h"
 #include "Graphics/fileoutputstream.h"
+#include "Graphics/freecores.h"
 #include "Graphics/pixelrows.h"
 #include "Graphics/rasterimage.h"
 #include "Graphics/replacementfile.h"
@@ -60,7 +61,7 @@ std::uint32_t JpegEncoder::WritingThreads(const PixelRows& image) const {
   return ThreadsFor(
       threadSetting,
       static_cast<std::uint64_t>(image.Width()) * static_cast<std::uint64_t>(image.Height()),
-      progressive);
+      progressive, FreeCores());
 }
 
 void JpegEncoder::SetComment(const std::string& text) {

@@ -3,16 +3,16 @@
 #include <pthread.h>
 
 #include <new>
-#include <thread>
 #include <utility>
 
 namespace Quorvante {
 
-std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels, bool progressive) {
+std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels, bool progressive,
+                         std::uint32_t freeCores) {
   constexpr std::uint64_t kPixelsPerThread = std::uint64_t{1} << 18;
   if (setting != 0) return setting;
   if (progressive) return 1;
-  std::uint64_t threads = std::thread::hardware_concurrency();  // 0 when unknown
+  std::uint64_t threads = freeCores;
   if (threads > kMaxDefaultThreads) threads = kMaxDefaultThreads;
   const std::uint64_t worthWhile = pixels / kPixelsPerThread;
   if (threads > worthWhile) threads = worthWhile;

@@ -26,11 +26,13 @@ constexpr std::uint32_t kMaxDefaultThreads = 4;
 constexpr std::size_t kWorkerStackBytes = 256 * 1024;
 
 // The threads an encoder uses for an image of pixels pixels: setting itself, or for 0 one per
-// core up to kMaxDefaultThreads, but no more than leave each thread a quarter megapixel (on
+// free core (FreeCores: a worker on a core that another program keeps busy slows the caller
+// down) up to kMaxDefaultThreads, but no more than leave each thread a quarter megapixel (on
 // smaller pictures starting and waking workers costs more than they save), and one for a
 // progressive file (measured slower with workers, idle or under load: its passes interleave
 // too little work per row).
-std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels, bool progressive);
+std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels, bool progressive,
+                         std::uint32_t freeCores);
 
 class RowWorkers {
  public:

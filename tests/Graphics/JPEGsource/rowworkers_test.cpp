@@ -2,11 +2,10 @@
 // worker's failure thrown to the caller, and no thread left when the caller leaves early.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "Graphics/JPEGsource/jpegrowworkers.h"
@@ -18,16 +17,23 @@ using Quorvante::RowWorkers;
 
 TEST(RowWorkers, ThreadsForASetting) {
   using Quorvante::ThreadsFor;
-  EXPECT_EQ(ThreadsFor(1, 1u << 30, false), 1u);
-  EXPECT_EQ(ThreadsFor(3, 1, false), 3u);  // a count given is a count kept
-  EXPECT_EQ(ThreadsFor(3, 1u << 30, true), 3u);
-  // The default: one per core up to the cap, none beside the caller for a small picture or a
-  // progressive file.
-  const std::uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
-  EXPECT_EQ(ThreadsFor(0, 1u << 30, false), std::min(cores, Quorvante::kMaxDefaultThreads));
-  EXPECT_EQ(ThreadsFor(0, 1u << 30, true), 1u);
-  EXPECT_EQ(ThreadsFor(0, 640 * 480, false), 1u);
-  EXPECT_EQ(ThreadsFor(0, 1, false), 1u);
+  struct Case {
+    std::uint32_t setting;
+    std::uint64_t pixels;
+    bool progressive;
+    std::uint32_t freeCores, threads;
+  };
+  for (const Case c :
+       {Case{1, 1u << 30, false, 8, 1},  // a count given is a count kept
+        Case{3, 1, false, 8, 3}, Case{3, 1u << 30, true, 1, 3},
+        // The default: one per free core up to the cap, none beside the caller for a small
+        // picture, a progressive file or a machine whose other cores are busy.
+        Case{0, 1u << 30, false, 2, 2}, Case{0, 1u << 30, false, 16, 4},
+        Case{0, 1u << 30, false, 1, 1}, Case{0, 1u << 30, true, 8, 1},
+        Case{0, 640 * 480, false, 8, 1}, Case{0, 3u << 18, false, 8, 3}, Case{0, 1, false, 8, 1}}) {
+    EXPECT_EQ(ThreadsFor(c.setting, c.pixels, c.progressive, c.freeCores), c.threads)
+        << c.setting << " " << c.pixels << " " << c.progressive << " " << c.freeCores;
+  }
 }
 
 TEST(RowWorkers, MakesEveryRowOnceWithinTheWindow) {
