@@ -8,6 +8,7 @@
 
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/graphicsexceptions.h"
+#include "Graphics/largepages.h"
 
 namespace Quorvante {
 
@@ -148,6 +149,7 @@ void JpegEncoderComponent::AllocateSamples(std::uint32_t imageWidth, std::uint32
   const std::size_t bufferBytes =
       (planeBytes > unitBytes ? planeBytes + 1 : unitBytes) & ~std::size_t{1};
   dataUnits.reset(new std::int16_t[bufferBytes / sizeof(std::int16_t)]);
+  PreferLargePages(dataUnits.get(), bufferBytes);
   shownUnits = dataUnits.get();
   samples = reinterpret_cast<std::uint8_t*>(dataUnits.get()) + bufferBytes - planeBytes;
 }
@@ -156,7 +158,9 @@ void JpegEncoderComponent::AllocateDataUnits(std::uint32_t rows, std::uint32_t c
   ReleaseDataUnits();
   dataUnitRows = rows;
   dataUnitColumns = columns;
-  dataUnits.reset(new std::int16_t[static_cast<std::size_t>(rows) * columns * kDataUnitSize]);
+  const std::size_t units = static_cast<std::size_t>(rows) * columns * kDataUnitSize;
+  dataUnits.reset(new std::int16_t[units]);
+  PreferLargePages(dataUnits.get(), units * sizeof(std::int16_t));
   shownUnits = dataUnits.get();
 }
 
