@@ -1,8 +1,10 @@
 #include "Graphics/freecores.h"
 
+#include <cstdint>
 #include <thread>
 
 #if defined(__linux__)
+#include <algorithm>
 #include <cstdio>
 #endif
 
@@ -26,13 +28,9 @@ std::uint32_t RunnableThreads() {
 // in one of them, a thread that keeps a core busy in all.
 std::uint32_t OtherRunnableThreads() {
   constexpr int kReadings = 3;
-  std::uint32_t least = 0;
-  for (int i = 0; i < kReadings; ++i) {
-    const std::uint32_t runnable = RunnableThreads();
-    if (runnable == 0) return 0;
-    if (i == 0 || runnable < least) least = runnable;
-  }
-  return least - 1;
+  std::uint32_t least = UINT32_MAX;
+  for (int i = 0; i < kReadings; ++i) least = std::min(least, RunnableThreads());
+  return least == 0 ? 0 : least - 1;
 }
 #else
 std::uint32_t OtherRunnableThreads() {
