@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "output/pngwriter.h"
+#include "Graphics/pngencoder.h"
 #include "tools/sampleraster.h"
 
 namespace {

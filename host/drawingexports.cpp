@@ -8,8 +8,8 @@
 #include "host/exportoptions.h"
 #include "host/prompts.h"
 #include "host/rasteriser.h"
+#include "host/savedrivers.h"
 #include "host/savefailure.h"
-#include "output/savedrivers.h"
 
 namespace {
 

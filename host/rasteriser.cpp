@@ -11,9 +11,9 @@
 #include "Graphics/largepages.h"
 #include "host/blackandwhite.h"
 #include "host/exportoptions.h"
+#include "host/pngwritebehind.h"
 #include "host/sectiongeometry.h"
-#include "output/pngwritebehind.h"
-#include "output/statusline.h"
+#include "host/statusline.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "Graphics/drawnrows.h"
 #include "Graphics/rasterimage.h"
 #include "host/hostinterface.h"
-#include "output/drawnrows.h"
-#include "output/savedrivers.h"
+#include "host/savedrivers.h"
 
 // RasteriseSection's results.
 constexpr int kRasteriseFailed = 0;  // after telling the user why

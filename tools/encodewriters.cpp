@@ -4,7 +4,7 @@
 
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/bmpencoder.h"
-#include "output/pngwriter.h"
+#include "Graphics/pngencoder.h"
 
 namespace rasqet {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/pngencoder.h"
 #include "exportscripts.h"
-#include "output/pngwriter.h"
 #include "support/hostsession.h"
 #include "support/pngtestsupport.h"
 #include "support/testfiles.h"

@@ -1,7 +1,7 @@
 // The rows of a picture that one thread draws, top row first, while another thread takes them
 // as they come: a writer that works beside the drawing.
-#ifndef RASQET_OUTPUT_DRAWNROWS_H
-#define RASQET_OUTPUT_DRAWNROWS_H
+#ifndef QUORVANTE_DRAWNROWS_H
+#define QUORVANTE_DRAWNROWS_H
 
 #include <condition_variable>
 #include <cstdint>

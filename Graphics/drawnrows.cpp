@@ -1,4 +1,4 @@
-#include "output/drawnrows.h"
+#include "Graphics/drawnrows.h"
 
 void DrawnRows::Drawn(std::int32_t rows) {
   {

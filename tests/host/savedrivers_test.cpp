@@ -1,6 +1,6 @@
 // The save drivers: the settings they hand the encoders, the status line they keep and what
 // the Esc key does.
-#include "output/savedrivers.h"
+#include "host/savedrivers.h"
 
 #include <gtest/gtest.h>
 #include <standin/win32standin.h>

@@ -1,4 +1,4 @@
-#include "output/pngwriter.h"
+#include "Graphics/pngencoder.h"
 
 #include <png.h>
 

@@ -2,14 +2,14 @@
 // raster's rows handed over as they are (libpng drops the fourth byte and swaps blue and red),
 // with gAMA 1/2.2 and a 1:1 pHYs and no other ancillary chunk. The file is written beside its
 // target and replaces it only when whole.
-#ifndef RASQET_OUTPUT_PNGWRITER_H
-#define RASQET_OUTPUT_PNGWRITER_H
+#ifndef QUORVANTE_PNGENCODER_H
+#define QUORVANTE_PNGENCODER_H
 
 #include <cstdint>
 #include <string>
 
+#include "Graphics/drawnrows.h"
 #include "Graphics/rasterimage.h"
-#include "output/drawnrows.h"
 
 // zlib's own default compression level; the writer also takes it for a level zlib has not.
 constexpr int kPngDefaultLevel = -1;

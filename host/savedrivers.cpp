@@ -1,4 +1,4 @@
-#include "output/savedrivers.h"
+#include "host/savedrivers.h"
 
 #include <filesystem>
 #include <system_error>
@@ -9,7 +9,7 @@
 #include "Graphics/bmplayout.h"
 #include "host/exportoptions.h"
 #include "host/hostinterface.h"
-#include "output/statusline.h"
+#include "host/statusline.h"
 
 namespace {
 

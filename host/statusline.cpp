@@ -1,4 +1,4 @@
-#include "output/statusline.h"
+#include "host/statusline.h"
 
 #include "host/hostinterface.h"
 

@@ -1,7 +1,7 @@
 // The host's status line as the save drivers use it: a text with a percentage in place of its
 // "!01" placeholder.
-#ifndef RASQET_OUTPUT_STATUSLINE_H
-#define RASQET_OUTPUT_STATUSLINE_H
+#ifndef RASQET_HOST_STATUSLINE_H
+#define RASQET_HOST_STATUSLINE_H
 
 #include <cstdint>
 

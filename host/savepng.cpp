@@ -1,9 +1,9 @@
 // The PNG save driver: the PNG writer with its progress on the host's status line.
+#include "Graphics/pngencoder.h"
 #include "host/exportoptions.h"
 #include "host/hostinterface.h"
-#include "output/pngwriter.h"
-#include "output/savedrivers.h"
-#include "output/statusline.h"
+#include "host/savedrivers.h"
+#include "host/statusline.h"
 
 namespace {
 

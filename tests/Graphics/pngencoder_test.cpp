@@ -1,6 +1,6 @@
 // The PNG writer: the file libpng's reader sees, its chunks, its compression level and what it
 // leaves behind when it cannot write.
-#include "output/pngwriter.h"
+#include "Graphics/pngencoder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // so that zlib, the longest part of a PNG export at level 9, works beside the drawing. Only the
 // drawing thread calls the host: the write's progress reaches the status line once the
 // drawing is done.
-#ifndef RASQET_OUTPUT_PNGWRITEBEHIND_H
-#define RASQET_OUTPUT_PNGWRITEBEHIND_H
+#ifndef RASQET_HOST_PNGWRITEBEHIND_H
+#define RASQET_HOST_PNGWRITEBEHIND_H
 
 #include <condition_variable>
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "Graphics/drawnrows.h"
+#include "Graphics/pngencoder.h"
 #include "Graphics/rasterimage.h"
-#include "output/drawnrows.h"
-#include "output/pngwriter.h"
 
 class PngWriteBehind : private PngProgress {
  public:

@@ -1,8 +1,8 @@
 // The save drivers: each writes a finished RasterImage to a file in one format, showing its
 // progress on the host's status line. The JPEG and BMP drivers let the image library's
 // exceptions pass (GraphicsAbort when Esc cancels); the PNG driver reports its own failures.
-#ifndef RASQET_OUTPUT_SAVEDRIVERS_H
-#define RASQET_OUTPUT_SAVEDRIVERS_H
+#ifndef RASQET_HOST_SAVEDRIVERS_H
+#define RASQET_HOST_SAVEDRIVERS_H
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
-#include "output/pngwritebehind.h"
+#include "host/pngwritebehind.h"
 
 #include <new>
 #include <system_error>
 
 #include "host/hostinterface.h"
-#include "output/savedrivers.h"
-#include "output/statusline.h"
+#include "host/savedrivers.h"
+#include "host/statusline.h"
 
 PngWriteBehind::PngWriteBehind(const Quorvante::RasterImage& picture, const char* name,
                                int zlibLevel)
