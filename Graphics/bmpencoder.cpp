@@ -1,5 +1,6 @@
 #include "Graphics/bmpencoder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ext/stdio_filebuf.h>
@@ -32,6 +33,13 @@ void Put32(std::uint8_t* at, std::uint32_t value) {
 struct BitMasks {
   std::uint32_t red, green, blue;
 };
+
+// The stream's failure, with the system's reason for the write it refused.
+[[noreturn]] void ThrowCannotWrite() {
+  BmpEncoder::BmpError failure(kCannotWrite);
+  failure.SetSystemError(errno);
+  throw failure;
+}
 
 std::uint32_t RowPercent(std::uint32_t row, std::uint32_t height) {
   return static_cast<std::uint32_t>(std::uint64_t{row} * 100 / height);
@@ -85,10 +93,13 @@ void BmpEncoder::WriteImageFile(const std::string& fileName, const RasterImage& 
     std::ostream stream(&buffer);
     WriteImage(stream, image);
     stream.flush();
-    if (stream.fail()) throw BmpError(kCannotWrite);
+    if (stream.fail()) ThrowCannotWrite();
     return true;
   });
-  if (!replaced) throw BmpError("Cannot Open Input File " + fileName);
+  if (!replaced) {
+    const int error = errno;
+    ThrowWithReason(BmpError("Cannot Open Input File " + fileName), fileName, error);
+  }
 }
 
 void BmpEncoder::WriteImage(std::ostream& stream, const RasterImage& image) {
@@ -137,7 +148,7 @@ void BmpEncoder::WriteImage(std::ostream& stream, const RasterImage& image) {
       break;
   }
   ReportProgress(100);
-  if (stream.fail()) throw BmpError(kCannotWrite);
+  if (stream.fail()) ThrowCannotWrite();
 }
 
 // Top row first, 5 bits a channel; each row goes out as one block with its fill bytes.

@@ -1,5 +1,7 @@
 #include "Graphics/drawnrows.h"
 
+namespace Quorvante {
+
 void DrawnRows::Drawn(std::int32_t rows) {
   {
     std::lock_guard<std::mutex> guard(lock);
@@ -21,3 +23,5 @@ std::int32_t DrawnRows::WaitBeyond(std::int32_t rows) {
   changed.wait(guard, [&] { return abandoned || drawnRows > rows; });
   return abandoned ? -1 : drawnRows;
 }
+
+}  // namespace Quorvante

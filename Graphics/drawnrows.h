@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <mutex>
 
+namespace Quorvante {
+
 class DrawnRows {
  public:
   // Rows [0, rows) are final; the raster's size and every row above rows are then fixed.
@@ -23,5 +25,7 @@ class DrawnRows {
   std::int32_t drawnRows = 0;
   bool abandoned = false;
 };
+
+}  // namespace Quorvante
 
 #endif

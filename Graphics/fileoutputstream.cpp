@@ -1,5 +1,7 @@
 #include "Graphics/fileoutputstream.h"
 
+#include <cerrno>
+
 namespace Quorvante {
 
 namespace {
@@ -49,7 +51,7 @@ bool FileOutputStream::IsOpen() const {
 
 void FileOutputStream::Drain() {
   const auto count = static_cast<std::size_t>(current - buffer);
-  if (count != 0 && std::fwrite(buffer, 1, count, fileStream) != count) failed = true;
+  if (count != 0 && std::fwrite(buffer, 1, count, fileStream) != count) Fail();
   current = buffer;
   limit = buffer + bufferSize;
 }
@@ -61,17 +63,28 @@ bool FileOutputStream::Finish() {
   return flushed && closed;
 }
 
+void FileOutputStream::Fail() {
+  if (!failed) failError = errno;
+  failed = true;
+}
+
+void FileOutputStream::ThrowCannotWrite() const {
+  StreamError failure(kCannotWrite);
+  failure.SetSystemError(failError);
+  throw failure;
+}
+
 void FileOutputStream::FlushBuffer() {
   Drain();
-  if (failed) throw StreamError(kCannotWrite);
+  if (failed) ThrowCannotWrite();
 }
 
 void FileOutputStream::Close() {
   if (!isOpen) return;
   isOpen = false;
   if (!failed) Drain();
-  if (!Finish()) failed = true;
-  if (failed) throw StreamError(kCannotWrite);
+  if (!Finish()) Fail();
+  if (failed) ThrowCannotWrite();
 }
 
 }  // namespace Quorvante

@@ -43,10 +43,14 @@ class FileOutputStream : public virtual JpegOutputStream {
   // Ends the file: closes an owned file, flushes an attached one. False when anything the
   // file system was given was refused.
   bool Finish();
+  // Marks the stream failed, keeping the system's reason for the first failure.
+  void Fail();
+  [[noreturn]] void ThrowCannotWrite() const;
 
   std::FILE* fileStream = nullptr;
   bool owned = false;
   bool failed = false;  // a write or the open failed
+  int failError = 0;    // errno of the first failure
   bool isOpen = false;
   std::uint8_t* buffer = nullptr;
   std::int32_t bufferSize = kBufferSize;

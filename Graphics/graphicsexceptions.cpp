@@ -1,2 +1,11 @@
-// Exceptions are header-only; this unit keeps the library's one home for them.
 #include "Graphics/graphicsexceptions.h"
+
+#include <cstring>
+
+namespace Quorvante {
+
+void SystemReason::SetSystemError(int error) {
+  systemText = error != 0 ? std::strerror(error) : "";
+}
+
+}  // namespace Quorvante

@@ -7,11 +7,14 @@
 #include <exception>
 #include <string>
 
+#include "Graphics/graphicsexceptions.h"
+
 namespace Quorvante {
 
 class OutputByteStream {
  public:
-  class StreamError : public std::exception {
+  // Not a GraphicsException; it carries the system's reason for a failed write all the same.
+  class StreamError : public std::exception, public SystemReason {
    public:
     explicit StreamError(std::string text) : message(std::move(text)) {}
     const char* what() const noexcept override { return message.c_str(); }

@@ -9,26 +9,47 @@
 #include <string>
 
 #include "Graphics/drawnrows.h"
-#include "Graphics/rasterimage.h"
+#include "Graphics/graphicsexceptions.h"
+#include "Graphics/imagecoder.h"
 
-// zlib's own default compression level; the writer also takes it for a level zlib has not.
-constexpr int kPngDefaultLevel = -1;
+namespace Quorvante {
 
-// Whoever shows how far a PNG write has got.
-class PngProgress {
+class PngEncoder : public ImageEncoder {
  public:
-  virtual ~PngProgress() = default;
-  // The file is open and libpng is ready: the write starts.
-  virtual void Started() = 0;
-  // Row r of height has been handed over: percent is r x 100 / height.
-  virtual void RowWritten(std::uint32_t percent) = 0;
+  class PngError : public GraphicsException {
+   public:
+    explicit PngError(std::string text) : GraphicsException(std::move(text)) {}
+  };
+
+  // zlib's own default compression level; the encoder also takes it for a level zlib has not.
+  static constexpr int kDefaultLevel = -1;
+  // libpng's default limit on either side (PNG_USER_WIDTH_MAX, PNG_USER_HEIGHT_MAX).
+  static constexpr std::int32_t kMaxSide = 1000000;
+
+  // -1 for zlib's default, 0 (none) to 9 (strongest); anything else means the default.
+  void SetCompressionLevel(int level);
+  int CompressionLevel() const { return level; }
+
+  // The image is still being drawn on another thread: each row is written once drawn says
+  // it is, and the write fails when the drawing is abandoned. Null (the default) for an
+  // image that is whole.
+  void SetDrawnRows(DrawnRows* rows) { drawn = rows; }
+
+  // Throws "Image Too Large" for a picture libpng would refuse.
+  static void CheckImageSize(std::int32_t width, std::int32_t height);
+
+  // Writes the image beside the file and lets it replace the file only when whole; a refusal,
+  // failure or cancel leaves the folder as it was. Progress: pass 1 of 1, r x 100 / height
+  // after row r is handed over. Throws "Image Too Large" before anything is made, and "Error
+  // saving PNG file!" for an empty image, and with the system's reason when the file cannot
+  // be made, written or put in place (without one when the drawing was abandoned).
+  void WriteImageFile(const std::string& fileName, const RasterImage& image) override;
+
+ private:
+  int level = kDefaultLevel;
+  DrawnRows* drawn = nullptr;
 };
 
-// Writes image to fileName at zlib compression level (-1 default, 0 to 9). False when the
-// file could not be created or written whole; the folder is then as it was. With drawn, the
-// image is still being drawn on another thread: each row is written once it is drawn, and
-// the write fails when the drawing is abandoned. progress is told on the writing thread.
-bool WritePngFile(const std::string& fileName, const Quorvante::RasterImage& image, int level,
-                  PngProgress& progress, DrawnRows* drawn = nullptr);
+}  // namespace Quorvante
 
 #endif

@@ -48,10 +48,13 @@ std::string FolderOf(const std::string& name) {
   return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
 }
 
-[[noreturn]] void Refuse(const std::string& target, const std::string& folder, int reason) {
-  const std::string where = folder.empty() ? std::string("the current folder") : folder;
-  throw ReplacementRefused("Cannot write " + target + ": no new file can be made in " + where +
-                           " (" + std::strerror(reason) + ")");
+std::string FolderNamed(const std::string& folder) {
+  return folder.empty() ? std::string("the current folder") : folder;
+}
+
+std::string NoNewFile(const std::string& target, const std::string& folder, int reason) {
+  return "Cannot write " + target + ": no new file can be made in " + FolderNamed(folder) + " (" +
+         std::strerror(reason) + ")";
 }
 
 #if defined(_WIN32)
@@ -73,6 +76,16 @@ std::FILE* CreateNew(const std::string& name, const std::string& /*like*/) {
   std::FILE* stream = _fdopen(fd, "wb");
   if (stream == nullptr) _close(fd);
   return stream;
+}
+
+// Windows folders have no sticky bit.
+std::string KeptByItsOwner(const std::string&, const std::string&, const std::string&) {
+  return std::string();
+}
+
+// Why no new file can be made in a folder, found without trying: left to the attempt here.
+int NewFileRefusal(const std::string&) {
+  return 0;
 }
 
 bool MoveReplacing(const std::string& from, const std::string& to) {
@@ -137,6 +150,27 @@ std::FILE* CreateNew(const std::string& name, const std::string& like) {
   return stream;
 }
 
+// The refusal of a file that may be written but not replaced: in a sticky folder only the
+// file's owner, the folder's owner and root may rename over it, so the finished picture could
+// not take its place. Empty when the file may be replaced.
+std::string KeptByItsOwner(const std::string& target, const std::string& replaced,
+                           const std::string& folder) {
+  struct stat file, parent;
+  if (stat(replaced.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return std::string();
+  if (stat(folder.empty() ? "." : folder.c_str(), &parent) != 0) return std::string();
+  const uid_t user = geteuid();
+  if (!(parent.st_mode & S_ISVTX) || user == 0 || file.st_uid == user || parent.st_uid == user) {
+    return std::string();
+  }
+  return "Cannot write " + target + ": it belongs to another user, and " + FolderNamed(folder) +
+         " lets only a file's owner replace it (" + std::strerror(EPERM) + ")";
+}
+
+// Why no new file can be made in a folder (errno), found without trying; 0 when one can.
+int NewFileRefusal(const std::string& folder) {
+  return access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 bool MoveReplacing(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
@@ -145,10 +179,23 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+std::string ReplacementFile::Refusal(const std::string& target) {
+  std::string replaced;
+  bool exists = false;
+  if (!Replaceable(target, replaced, exists) || !exists) return std::string();
+  const std::string folder = FolderOf(replaced);
+  if (const int reason = NewFileRefusal(folder)) return NoNewFile(target, folder, reason);
+  return KeptByItsOwner(target, replaced, folder);
+}
+
 ReplacementFile::ReplacementFile(const std::string& target) {
   bool exists = false;
   direct = !Replaceable(target, replacedName, exists);
   writingName = replacedName;
+  if (!direct && exists) {
+    const std::string refusal = KeptByItsOwner(target, replacedName, FolderOf(replacedName));
+    if (!refusal.empty()) throw ReplacementRefused(refusal);
+  }
   if (direct) {
     // Devices, pipes and files we may not change are opened as they always were.
     stream = std::fopen(writingName.c_str(), "wb");
@@ -169,7 +216,7 @@ ReplacementFile::ReplacementFile(const std::string& target) {
   }
   // No temporary file beside the target. An existing file keeps its content: nothing is
   // written. A new name is created directly, and removed again unless the write finishes.
-  if (exists) Refuse(target, folder, reason);
+  if (exists) throw ReplacementRefused(NoNewFile(target, folder, reason));
   direct = true;
   stream = CreateNew(replacedName, std::string());
   if (stream != nullptr) {

@@ -9,6 +9,10 @@
 // before anything is written, with the folder named. A new name that leaves no room for a
 // temporary file is written directly and removed again if the write does not finish.
 //
+// A file that could be written but not replaced is refused before anything is written: another
+// user's file in a folder that lets only a file's owner remove or replace it (the sticky bit,
+// as on /tmp). Writing it in place would lose the old content to any failure.
+//
 // A target that exists and is no regular file (a device such as /dev/null, a pipe, a folder)
 // is written directly: there is no earlier content to keep, and replacing it would be wrong.
 // So is a file the writer may not change (its open fails as it always did). A symbolic link
@@ -35,6 +39,9 @@ class ReplacementFile {
   // other file has, or the target itself where it is written directly. Throws
   // ReplacementRefused when the target is an existing file beside which nothing can be made.
   explicit ReplacementFile(const std::string& target);
+  // Why a ReplacementFile for target would be refused, found without creating anything (so
+  // that a long drawing need not come first); empty when it may go ahead.
+  static std::string Refusal(const std::string& target);
   // Closes a stream not taken and removes the temporary file (or the directly written new
   // file) unless it has replaced the target.
   ~ReplacementFile();
@@ -65,7 +72,8 @@ class ReplacementFile {
 // is whole; then the file is closed and, only when whole and closed, takes the target's
 // place. False when the file could not be opened, write returned false, the close failed or
 // the replacement was refused (errno says why); the folder is then as it was. Exceptions
-// (from write, or ReplacementRefused) pass once the new file is removed.
+// (from write, or ReplacementRefused) pass once the new file is removed; a system's reason
+// they carry is said to concern the target.
 template <class Writer>
 bool WriteReplacing(const std::string& target, Writer&& write) {
   ReplacementFile file(target);
@@ -74,6 +82,10 @@ bool WriteReplacing(const std::string& target, Writer&& write) {
   bool whole = false;
   try {
     whole = write(stream);
+  } catch (SystemReason& failure) {
+    std::fclose(stream);
+    failure.SetFile(target);
+    throw;
   } catch (...) {
     std::fclose(stream);
     throw;

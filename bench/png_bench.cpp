@@ -32,13 +32,14 @@ RasterImage LineDrawing(int width, int height) {
   return image;
 }
 
-class NoProgress : public PngProgress {
- public:
-  void Started() override {}
-  void RowWritten(std::uint32_t) override {}
-};
+bool WriteWithEncoder(const std::string& name, const RasterImage& image, int level) {
+  Quorvante::PngEncoder encoder;
+  encoder.SetCompressionLevel(level);
+  encoder.WriteImageFile(name, image);
+  return true;
+}
 
-// The writer's libpng calls with nothing around them.
+// The encoder's libpng calls with nothing around them.
 bool BareLibpng(const char* name, const RasterImage& image, int level) {
   std::FILE* file = std::fopen(name, "wb");
   if (file == nullptr) return false;
@@ -103,11 +104,10 @@ int main(int argc, char** argv) {
   for (const auto& picture : pictures) {
     for (int level : {1, 9}) {
       std::vector<double> writer, bare;
-      NoProgress progress;
       // Each goes first in every other round, so that neither always finds the caches warm.
       auto timeWriter = [&] {
         writer.push_back(
-            Seconds([&] { return WritePngFile(writerFile, picture.image, level, progress); }));
+            Seconds([&] { return WriteWithEncoder(writerFile, picture.image, level); }));
       };
       auto timeBare = [&] {
         bare.push_back(Seconds([&] { return BareLibpng(bareFile.c_str(), picture.image, level); }));

@@ -8,8 +8,8 @@
 #include "host/exportoptions.h"
 #include "host/prompts.h"
 #include "host/rasteriser.h"
-#include "host/savedrivers.h"
 #include "host/savefailure.h"
+#include "host/saveformats.h"
 
 namespace {
 
@@ -33,24 +33,24 @@ int WINAPI AddEntityExtents(void*, const EntityRec* entity, void*, void*) {
   return 0;
 }
 
-// Draws the extents of the visible entities and writes them with `save` to fileName.
-void DrawAndSaveDrawing(SaveDriver save, const char* fileName) {
+// Draws the extents of the visible entities and writes them in `format` to fileName.
+void DrawAndSaveDrawing(const SaveFormat& format, const char* fileName) {
   LoadExportOptions(true);
   _BgnPExtents();
   DLScan(0, AddEntityExtents, 0, 0, 0);
   ExtentsRec extents = {};
   _EndPExtents(&extents);
-  DrawAndSave({extents.x0, extents.y0, extents.x1, extents.y1}, save, fileName);
+  DrawAndSave({extents.x0, extents.y0, extents.x1, extents.y1}, format, fileName);
 }
 
 // An export routine: the drawing written to the file the host names in string 3307.
-void ExportDrawing(SaveDriver save) {
+void ExportDrawing(const SaveFormat& format) {
   try {
     const char* exportName = _RscAdr(kExportFileString);
     char fileName[kExportNameBuffer] = {};
     FullFileName(exportName ? exportName : "", fileName);
     fileName[kExportNameBuffer - 1] = '\0';
-    DrawAndSaveDrawing(save, fileName);
+    DrawAndSaveDrawing(format, fileName);
   } catch (...) {
     ReportSaveFailure();
   }
@@ -63,7 +63,7 @@ void WINAPI AfterBmpFileName(int cancelled, int, int) {
       FullFileName(bmpFileName, bmpFileName);
       bmpFileName[kFileNameBuffer - 1] = '\0';
       // BMP whatever the name's extension.
-      DrawAndSaveDrawing(SaveBmpFile, bmpFileName);
+      DrawAndSaveDrawing(kBmpFormat, bmpFileName);
     } catch (...) {
       ReportSaveFailure();
     }
@@ -74,11 +74,11 @@ void WINAPI AfterBmpFileName(int cancelled, int, int) {
 }  // namespace
 
 void WINAPI JpegExportRoutine() {
-  ExportDrawing(SaveJpegFile);
+  ExportDrawing(kJpegFormat);
 }
 
 void WINAPI PngExportRoutine() {
-  ExportDrawing(SavePngFile);
+  ExportDrawing(kPngFormat);
 }
 
 void WINAPI SaveBmpCommand() {

@@ -1,5 +1,6 @@
 #include "host/optionsdialog.h"
 
+#include "Graphics/JPEGsource/jpegencoder.h"
 #include "host/commands.h"
 #include "host/exportoptions.h"
 #include "host/registration.h"
@@ -30,7 +31,7 @@ void BindControls(XPDialog dialog) {
 // The message for a field the exports cannot use, or null when every field is usable. The size
 // counts only while the clipboard's size is not used instead.
 const char* UnusableField(const ExportOptions& o) {
-  if (o.jpegQuality < 1 || o.jpegQuality > 100) {
+  if (!Quorvante::JpegEncoder::QualityInRange(o.jpegQuality)) {
     return "Error: The JPEG quality must be 1 to 100; the options were not stored";
   }
   if (!(o.flags & kUseClipboardSize)) {

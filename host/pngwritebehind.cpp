@@ -3,6 +3,7 @@
 #include <new>
 #include <system_error>
 
+#include "Graphics/pngencoder.h"
 #include "host/hostinterface.h"
 #include "host/savedrivers.h"
 #include "host/statusline.h"
@@ -26,30 +27,36 @@ PngWriteBehind::~PngWriteBehind() {
 }
 
 void PngWriteBehind::Write() {
-  bool written = false;
   std::exception_ptr thrown;
   try {
     // Nothing is created before the first rows: a drawing abandoned early leaves no trace.
-    if (drawn.WaitBeyond(0) > 0) written = WritePngFile(fileName, image, level, *this, &drawn);
+    if (drawn.WaitBeyond(0) > 0) {
+      Quorvante::PngEncoder encoder;
+      encoder.SetCompressionLevel(level);
+      encoder.SetDrawnRows(&drawn);
+      encoder.SetProgressFunction(RowWritten, reinterpret_cast<std::uintptr_t>(this));
+      encoder.WriteImageFile(fileName, image);
+    }
   } catch (...) {
     thrown = std::current_exception();
   }
   {
     std::lock_guard<std::mutex> guard(lock);
     done = true;
-    whole = written;
     failure = thrown;
   }
   changed.notify_all();
 }
 
-void PngWriteBehind::RowWritten(std::uint32_t percent) {
+void PngWriteBehind::RowWritten(Quorvante::ImageCoder&, std::uintptr_t self, std::uint32_t,
+                                std::uint32_t, std::uint32_t percent, bool&) {
+  auto& writeBehind = *reinterpret_cast<PngWriteBehind*>(self);
   {
-    std::lock_guard<std::mutex> guard(lock);
-    if (percentWritten == percent) return;
-    percentWritten = percent;
+    std::lock_guard<std::mutex> guard(writeBehind.lock);
+    if (writeBehind.percentWritten == percent) return;
+    writeBehind.percentWritten = percent;
   }
-  changed.notify_all();
+  writeBehind.changed.notify_all();
 }
 
 void PngWriteBehind::Finish() {
@@ -76,7 +83,13 @@ void PngWriteBehind::Finish() {
     changed.wait(guard, [&] { return percentWritten != written || done; });
   }
   writer.join();
-  if (failure) std::rethrow_exception(failure);
-  if (!whole) _ErrorBox("Error saving PNG file!");
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const Quorvante::PngEncoder::PngError& pngFailure) {
+      ShowPngFailure(pngFailure);
+      return;
+    }
+  }
   _StatusMsg(nullptr);
 }

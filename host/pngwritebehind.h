@@ -13,36 +13,38 @@
 #include <thread>
 
 #include "Graphics/drawnrows.h"
-#include "Graphics/pngencoder.h"
+#include "Graphics/imagecoder.h"
 #include "Graphics/rasterimage.h"
+#include "host/saveformats.h"
 
-class PngWriteBehind : private PngProgress {
+class PngWriteBehind : public WriteBehind {
  public:
   // Starts the writing thread, which waits for image's first rows. Where the system gives no
   // thread, Finish writes the whole file instead.
   PngWriteBehind(const Quorvante::RasterImage& image, const char* fileName, int level);
   // A write not finished is abandoned: its thread stops, and the folder is as it was.
-  ~PngWriteBehind();
+  ~PngWriteBehind() override;
   PngWriteBehind(const PngWriteBehind&) = delete;
   PngWriteBehind& operator=(const PngWriteBehind&) = delete;
 
-  // Where the drawing says which rows are done.
-  DrawnRows& Rows() { return drawn; }
+  Quorvante::DrawnRows& Rows() override { return drawn; }
 
   // Every row is drawn: shows the write's progress until the file is whole, then what
-  // SavePngFile shows ("Error saving PNG file!" when the write failed). An exception of the
-  // write (a target that cannot be replaced) passes on from here.
-  void Finish();
+  // SavePngFile shows ("Error saving PNG file!" and the reason when the write failed). Any
+  // other exception of the write (a target that cannot be replaced) passes on from here.
+  void Finish() override;
 
  private:
   void Write();
-  void Started() override {}
-  void RowWritten(std::uint32_t percent) override;
+  // The encoder's progress, on the writing thread: kept for Finish to show.
+  static void RowWritten(Quorvante::ImageCoder& coder, std::uintptr_t self,
+                         std::uint32_t currentPass, std::uint32_t passCount, std::uint32_t progress,
+                         bool& cancel);
 
   const Quorvante::RasterImage& image;
   const std::string fileName;
   const int level;
-  DrawnRows drawn;
+  Quorvante::DrawnRows drawn;
   std::thread writer;
 
   // Shared with the writing thread.
@@ -50,7 +52,6 @@ class PngWriteBehind : private PngProgress {
   std::condition_variable changed;
   std::int64_t percentWritten = -1;  // none yet
   bool done = false;
-  bool whole = false;
   std::exception_ptr failure;
 };
 

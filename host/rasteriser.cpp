@@ -11,7 +11,6 @@
 #include "Graphics/largepages.h"
 #include "host/blackandwhite.h"
 #include "host/exportoptions.h"
-#include "host/pngwritebehind.h"
 #include "host/sectiongeometry.h"
 #include "host/statusline.h"
 
@@ -154,7 +153,7 @@ std::int32_t BandPixels() {
 }  // namespace
 
 int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int32_t height,
-                     WorldRect& rect, double* floatStep, DrawnRows* drawn) {
+                     WorldRect& rect, double* floatStep, Quorvante::DrawnRows* drawn) {
   _StatusMsg("Preparing image...");
   BandLayout bands;
   if (!PlanBands(width, height, BandPixels(), bands)) return Fail(kInvalidSize);
@@ -218,12 +217,12 @@ void CropBitmapToSection(const WorldRect& rect) {
   CropToAspect(rect, exportOptions.width, exportOptions.height);
 }
 
-bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver save,
-                    const char* fileName, std::string& notice, DrawnRows* drawn) {
+bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, const SaveFormat& format,
+                    const char* fileName, std::string& notice, Quorvante::DrawnRows* drawn) {
   notice.clear();
   if (exportOptions.spareAreaMode == kSpareAreaCrop) CropBitmapToSection(rect);
   const std::string refusal =
-      SaveRefusal(save, fileName, exportOptions.width, exportOptions.height);
+      SaveRefusal(format, fileName, exportOptions.width, exportOptions.height);
   if (!refusal.empty()) {
     const std::string message = "Error: " + refusal;
     _ErrorBox(message.c_str());
@@ -250,16 +249,16 @@ bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver sa
   }
 }
 
-void DrawAndSave(const WorldRect& rect, SaveDriver save, const char* fileName) {
+void DrawAndSave(const WorldRect& rect, const SaveFormat& format, const char* fileName) {
   Quorvante::RasterImage image;
   std::string notice;
-  if (save == SavePngFile) {
-    PngWriteBehind writer(image, fileName, exportOptions.pngLevel);
-    if (!DrawPictureFor(image, rect, save, fileName, notice, &writer.Rows())) return;
-    writer.Finish();
+  if (format.startBehind != nullptr) {
+    const std::unique_ptr<WriteBehind> writer = format.startBehind(image, fileName);
+    if (!DrawPictureFor(image, rect, format, fileName, notice, &writer->Rows())) return;
+    writer->Finish();
   } else {
-    if (!DrawPictureFor(image, rect, save, fileName, notice)) return;
-    save(image, fileName);
+    if (!DrawPictureFor(image, rect, format, fileName, notice)) return;
+    format.save(image, fileName);
   }
   if (!notice.empty()) _StatusMsg(notice.c_str());
 }

@@ -9,7 +9,7 @@
 #include "Graphics/drawnrows.h"
 #include "Graphics/rasterimage.h"
 #include "host/hostinterface.h"
-#include "host/savedrivers.h"
+#include "host/saveformats.h"
 
 // RasteriseSection's results.
 constexpr int kRasteriseFailed = 0;  // after telling the user why
@@ -23,7 +23,8 @@ constexpr int kRasteriseCancelled = -1;  // Esc between two bands; "Saving cance
 // given, receives how many pixels a float at the window's coordinates may miss (PlanView).
 // drawn, when given, hears of each band's rows as soon as they are in the image.
 int RasteriseSection(Quorvante::RasterImage& image, std::int32_t width, std::int32_t height,
-                     WorldRect& rect, double* floatStep = nullptr, DrawnRows* drawn = nullptr);
+                     WorldRect& rect, double* floatStep = nullptr,
+                     Quorvante::DrawnRows* drawn = nullptr);
 
 // The DLScan callback that draws one entity: those on shown layers, and annotations on any
 // layer.
@@ -35,7 +36,7 @@ int WINAPI DrawEntity(void* hostValue0, const EntityRec* entity, void* hostValue
 void CropBitmapToSection(const WorldRect& rect);
 
 // Fills image with rect at the size of exportOptions, cropped to rect first when Crop is
-// chosen: what the commands and export routines write with `save` to fileName. First asks the
+// chosen: what the commands and export routines write in `format` to fileName. First asks the
 // writer whether it would take such a picture and file (SaveRefusal), so that a refusal comes
 // before the long drawing work. False after telling the user why: the writer's refusal, or
 // "Couldn't create bitmap" (the reason is on the status line or in an error box before it), or
@@ -43,11 +44,12 @@ void CropBitmapToSection(const WorldRect& rect);
 // Where floats cannot place lines to a pixel (a drawing far from its origin), notice says so,
 // for the status line once the picture is saved; else it is empty. drawn as for
 // RasteriseSection.
-bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, SaveDriver save,
-                    const char* fileName, std::string& notice, DrawnRows* drawn = nullptr);
+bool DrawPictureFor(Quorvante::RasterImage& image, WorldRect rect, const SaveFormat& format,
+                    const char* fileName, std::string& notice,
+                    Quorvante::DrawnRows* drawn = nullptr);
 
-// The whole export of rect to fileName: DrawPictureFor, then `save`, then the notice. A PNG
-// file is written on a thread of its own while the bands are drawn (PngWriteBehind).
-void DrawAndSave(const WorldRect& rect, SaveDriver save, const char* fileName);
+// The whole export of rect to fileName: DrawPictureFor, then the format's save routine, then
+// the notice. A format that writes behind the drawing starts before the first band.
+void DrawAndSave(const WorldRect& rect, const SaveFormat& format, const char* fileName);
 
 #endif

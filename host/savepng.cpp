@@ -1,26 +1,32 @@
-// The PNG save driver: the PNG writer with its progress on the host's status line.
-#include "Graphics/pngencoder.h"
+// The PNG save driver: the PNG encoder with its progress on the host's status line.
+#include <string>
+
 #include "host/exportoptions.h"
 #include "host/hostinterface.h"
 #include "host/savedrivers.h"
+#include "host/savefailure.h"
 #include "host/statusline.h"
 
-namespace {
+void PngProgress(Quorvante::ImageCoder&, std::uintptr_t, std::uint32_t, std::uint32_t,
+                 std::uint32_t progress, bool& cancel) {
+  ShowPercent("Saving PNG file... !01%", progress);
+  cancel = false;
+}
 
-class StatusLineProgress : public PngProgress {
- public:
-  void Started() override { _StatusMsg("Saving PNG file..."); }
-  void RowWritten(std::uint32_t percent) override {
-    ShowPercent("Saving PNG file... !01%", percent);
-  }
-};
-
-}  // namespace
+void ShowPngFailure(const Quorvante::PngEncoder::PngError& failure) {
+  ShowSaveFailure(failure.what(), failure.Reason());
+}
 
 void SavePngFile(const Quorvante::RasterImage& image, const char* fileName) {
-  StatusLineProgress progress;
-  if (!WritePngFile(fileName, image, exportOptions.pngLevel, progress)) {
-    _ErrorBox("Error saving PNG file!");
+  Quorvante::PngEncoder encoder;
+  encoder.SetCompressionLevel(exportOptions.pngLevel);
+  encoder.SetProgressFunction(PngProgress, 0);
+  _StatusMsg("Saving PNG file...");
+  try {
+    encoder.WriteImageFile(fileName, image);
+  } catch (const Quorvante::PngEncoder::PngError& failure) {
+    ShowPngFailure(failure);
+    return;
   }
   _StatusMsg(nullptr);
 }

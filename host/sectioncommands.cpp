@@ -12,8 +12,8 @@
 #include "host/exportoptions.h"
 #include "host/prompts.h"
 #include "host/rasteriser.h"
-#include "host/savedrivers.h"
 #include "host/savefailure.h"
+#include "host/saveformats.h"
 
 namespace {
 
@@ -77,25 +77,6 @@ class FolderOfLastName {
   bool changed = false;
 };
 
-// Whether the name's last three letters are `ending` (in capitals), whatever their case.
-bool EndsWith(const char* fileName, const char (&ending)[4]) {
-  const std::size_t length = std::strlen(fileName);
-  if (length < 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    const auto letter = static_cast<unsigned char>(fileName[length - 3 + i]);
-    if (std::toupper(letter) != ending[i]) return false;
-  }
-  return true;
-}
-
-// The writer for a name by its last three letters; null for any other ending.
-SaveDriver SaveDriverFor(const char* fileName) {
-  if (EndsWith(fileName, "BMP")) return SaveBmpFile;
-  if (EndsWith(fileName, "JPG")) return SaveJpegFile;
-  if (EndsWith(fileName, "PNG")) return SavePngFile;
-  return nullptr;
-}
-
 // The corners as a rectangle with x0 <= x1 and y0 <= y1.
 WorldRect PickedRectangle() {
   WorldRect rect = {firstCorner[0], firstCorner[1], oppositeCorner[0], oppositeCorner[1]};
@@ -114,12 +95,12 @@ void WriteSection() {
   // A relative name means the directory the command started in.
   folder.Restore();
   // An ending no writer takes is refused before the long drawing work.
-  SaveDriver save = SaveDriverFor(sectionFileName);
-  if (save == nullptr) {
+  const SaveFormat* format = SaveFormatFor(sectionFileName);
+  if (format == nullptr) {
     _ErrorBox("Unknown file format");
     return;
   }
-  DrawAndSave(PickedRectangle(), save, sectionFileName);
+  DrawAndSave(PickedRectangle(), *format, sectionFileName);
 }
 
 void WINAPI AfterFileName(int cancelled, int, int) {

@@ -33,29 +33,20 @@ void WriteBmp(const EncodeOptions& options, const Quorvante::RasterImage& image)
   encoder.WriteImageFile(options.output, image);
 }
 
-// The PNG writer's status-line texts, on stderr.
-class PrintedPngProgress : public PngProgress {
- public:
-  void Started() override { std::fprintf(stderr, "Saving PNG file...\n"); }
-  void RowWritten(std::uint32_t percent) override {
-    std::fprintf(stderr, "Saving PNG file... %u%%\n", percent);
-  }
-};
-
-// Reports progress nowhere.
-class SilentPngProgress : public PngProgress {
- public:
-  void Started() override {}
-  void RowWritten(std::uint32_t) override {}
-};
+// The PNG driver's status-line texts, on stderr.
+void PrintPngProgress(Quorvante::ImageCoder&, std::uintptr_t, std::uint32_t, std::uint32_t,
+                      std::uint32_t progress, bool&) {
+  std::fprintf(stderr, "Saving PNG file... %u%%\n", progress);
+}
 
 void WritePng(const EncodeOptions& options, const Quorvante::RasterImage& image) {
-  PrintedPngProgress printed;
-  SilentPngProgress silent;
-  PngProgress& progress = options.progress ? static_cast<PngProgress&>(printed) : silent;
-  if (!WritePngFile(options.output, image, options.pngLevel, progress)) {
-    throw PngWriteError("Error saving PNG file!");
+  Quorvante::PngEncoder encoder;
+  encoder.SetCompressionLevel(options.pngLevel);
+  if (options.progress) {
+    std::fprintf(stderr, "Saving PNG file...\n");
+    encoder.SetProgressFunction(PrintPngProgress, 0);
   }
+  encoder.WriteImageFile(options.output, image);
 }
 
 }  // namespace

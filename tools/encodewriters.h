@@ -10,12 +10,6 @@
 
 namespace rasqet {
 
-// The PNG writer could not write the file whole; main reports it like a library error.
-class PngWriteError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The image library refused an option; the text names the option as it was given and
 // carries the library's message ("-q 0: Value Out of Range").
 class OptionError : public std::runtime_error {

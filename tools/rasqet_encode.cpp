@@ -54,9 +54,13 @@ int Run(int argc, char** argv) {
     return 1;
   } catch (const std::bad_alloc&) {
     throw;
-  } catch (
-      const std::exception& e) {  // GraphicsException, StreamError, AssertionFailure, PngWriteError
+  } catch (const std::exception& e) {  // GraphicsException, StreamError, AssertionFailure
     std::fprintf(stderr, "rasqet-encode: %s: %s\n", options.output.c_str(), e.what());
+    // The system's reason, where it gave one, on a line of its own.
+    const auto* reason = dynamic_cast<const Quorvante::SystemReason*>(&e);
+    if (reason != nullptr && !reason->Reason().empty()) {
+      std::fprintf(stderr, "rasqet-encode: %s\n", reason->Reason().c_str());
+    }
     return 1;
   }
   return 0;

@@ -37,8 +37,12 @@ void JpegEncoder::ResetScanTable() {
   ResetScanPlan(scans, progressive);
 }
 
+void JpegEncoder::CheckQuality(std::int64_t value) {
+  if (!QualityInRange(value)) throw JpegError("Value Out of Range");
+}
+
 void JpegEncoder::SetQuality(std::uint32_t value) {
-  if (value < 1 || value > 100) throw JpegError("Value Out of Range");
+  CheckQuality(value);
   quantizationTables[0].LoadLuminanceValues(value);
   quantizationTables[2].LoadLuminanceValues(value);
   quantizationTables[1].LoadChrominanceValues(value);
@@ -128,7 +132,11 @@ void JpegEncoder::WriteRowsFile(const std::string& fileName, PixelRows& image) {
     stream.Close();
     return true;
   });
-  if (!replaced) throw JpegError(std::string("Cannot Open Input File ") + std::strerror(errno));
+  if (!replaced) {
+    const int error = errno;
+    ThrowWithReason(JpegError(std::string("Cannot Open Input File ") + std::strerror(error)),
+                    fileName, error);
+  }
 }
 
 void JpegEncoder::WriteRows(JpegOutputStream& stream, PixelRows& image) {

@@ -36,7 +36,17 @@ class JpegEncoder : public ImageEncoder, public JpegProgressTarget {
   JpegEncoder& operator=(const JpegEncoder&) = delete;
   ~JpegEncoder() override;
 
-  // 1 to 100, else "Value Out of Range" and nothing changes.
+  // The quality's range, checked by CheckQuality alone: whoever takes a quality from a user
+  // (the options dialog, the save driver, rasqet-encode) asks it.
+  static constexpr std::uint32_t kMinQuality = 1;
+  static constexpr std::uint32_t kMaxQuality = 100;
+  static bool QualityInRange(std::int64_t value) {
+    return value >= kMinQuality && value <= kMaxQuality;
+  }
+  // "Value Out of Range" for a quality outside kMinQuality to kMaxQuality.
+  static void CheckQuality(std::int64_t value);
+
+  // kMinQuality to kMaxQuality, else "Value Out of Range" and nothing changes.
   void SetQuality(std::uint32_t value);
   std::uint32_t Quality() const { return quality; }
   void SetGrayscale(bool flag) { grayscale = flag; }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Graphics/rasterimage.h"
 #include "support/pngtestsupport.h"
 #include "support/testfiles.h"
 
@@ -24,16 +25,33 @@ using rasqet::test::ReadFileBytes;
 using rasqet::test::ScratchFile;
 namespace fs = std::filesystem;
 
-class RecordedProgress : public PngProgress {
- public:
-  void Started() override { reports.push_back(-1); }
-  void RowWritten(std::uint32_t percent) override { reports.push_back(int(percent)); }
-  std::vector<int> reports;  // -1 for Started
-};
+using Quorvante::DrawnRows;
+using Quorvante::ImageCoder;
+using Quorvante::PngEncoder;
+
+// Writes image at level, with progress and drawn where given; false when the encoder failed.
+bool WritePng(const std::string& name, const RasterImage& image, int level,
+              Quorvante::ProgressFunction progress = nullptr, std::uintptr_t data = 0,
+              DrawnRows* drawn = nullptr) {
+  PngEncoder encoder;
+  encoder.SetCompressionLevel(level);
+  encoder.SetProgressFunction(progress, data);
+  encoder.SetDrawnRows(drawn);
+  try {
+    encoder.WriteImageFile(name, image);
+  } catch (const PngEncoder::PngError&) {
+    return false;
+  }
+  return true;
+}
 
 bool Write(const std::string& name, const RasterImage& image, int level = 9) {
-  RecordedProgress progress;
-  return WritePngFile(name, image, level, progress);
+  return WritePng(name, image, level);
+}
+
+void RecordPercent(ImageCoder&, std::uintptr_t reports, std::uint32_t, std::uint32_t,
+                   std::uint32_t percent, bool&) {
+  reinterpret_cast<std::vector<int>*>(reports)->push_back(int(percent));
 }
 
 // The raster's blue, green, red and spare bytes become red, green, blue; the spare is dropped.
@@ -122,9 +140,10 @@ TEST(PngWriter, CompressesAtTheLevelAsked) {
 }
 
 TEST(PngWriter, ReportsEachRowBeforeTheNext) {
-  RecordedProgress progress;
-  ASSERT_TRUE(WritePngFile(ScratchFile("four.png"), RasterImage(3, 4, 0), 9, progress));
-  EXPECT_EQ(progress.reports, (std::vector<int>{-1, 0, 25, 50, 75}));
+  std::vector<int> reports;
+  ASSERT_TRUE(WritePng(ScratchFile("four.png"), RasterImage(3, 4, 0), 9, RecordPercent,
+                       reinterpret_cast<std::uintptr_t>(&reports)));
+  EXPECT_EQ(reports, (std::vector<int>{0, 25, 50, 75}));
 }
 
 // A write that cannot complete leaves the folder as it was: no new file, and an existing file
@@ -163,13 +182,14 @@ TEST(PngWriter, ReplacesAnExistingFileWhole) {
 
 // The rows a writer on another thread has handed to libpng, for a picture of 100 rows (whose
 // percentages are row numbers).
-class RowsWritten : public PngProgress {
+class RowsWritten {
  public:
-  void Started() override {}
-  void RowWritten(std::uint32_t percent) override {
-    std::lock_guard<std::mutex> guard(lock);
-    rows = static_cast<int>(percent) + 1;
-    changed.notify_all();
+  static void Report(ImageCoder&, std::uintptr_t self, std::uint32_t, std::uint32_t,
+                     std::uint32_t percent, bool&) {
+    auto& written = *reinterpret_cast<RowsWritten*>(self);
+    std::lock_guard<std::mutex> guard(written.lock);
+    written.rows = static_cast<int>(percent) + 1;
+    written.changed.notify_all();
   }
   void WaitFor(int count) {
     std::unique_lock<std::mutex> guard(lock);
@@ -202,7 +222,10 @@ TEST(PngWriter, WritesRowsOnlyOnceTheyAreDrawn) {
   RowsWritten progress;
   const std::string name = ScratchFile("drawn-in-bands.png");
   bool written = false;
-  std::thread writer([&] { written = WritePngFile(name, image, 9, progress, &drawn); });
+  std::thread writer([&] {
+    written = WritePng(name, image, 9, RowsWritten::Report,
+                       reinterpret_cast<std::uintptr_t>(&progress), &drawn);
+  });
   for (int band = 30; band < 100 + 30; band += 30) {
     const int rows = std::min(band, 100);
     const RasterImage finished = Drawing(rows);
@@ -226,7 +249,10 @@ TEST(PngWriter, AbandonedDrawingLeavesTheFolderAsItWas) {
   DrawnRows drawn;
   RowsWritten progress;
   bool written = true;
-  std::thread writer([&] { written = WritePngFile(name, image, 9, progress, &drawn); });
+  std::thread writer([&] {
+    written = WritePng(name, image, 9, RowsWritten::Report,
+                       reinterpret_cast<std::uintptr_t>(&progress), &drawn);
+  });
   drawn.Drawn(30);
   progress.WaitFor(30);
   drawn.Abandon();

@@ -209,10 +209,19 @@ TEST(ExportSessions, SaveFailuresLoseNothing) {
   CommandResult t = Session(dir, FirstOptions(64, 48) + Section("none/x.jpg") +
                                      Section("none/x.bmp") + Section("none/x.png"));
   ASSERT_EQ(t.exitCode, 0) << t.output;
-  EXPECT_TRUE(t.Has("error box: Error: Cannot Open Input File No such file or directory\n"))
+  // The second line of each box is the system's reason.
+  EXPECT_TRUE(
+      t.Has("error box: Error: Cannot Open Input File No such file or directory\n"
+            "           none/x.jpg: No such file or directory\n"))
       << t.output;
-  EXPECT_TRUE(t.Has("error box: Error: Cannot Open Input File none/x.bmp\n")) << t.output;
-  EXPECT_TRUE(t.Has("error box: Error saving PNG file!\n")) << t.output;
+  EXPECT_TRUE(
+      t.Has("error box: Error: Cannot Open Input File none/x.bmp\n"
+            "           none/x.bmp: No such file or directory\n"))
+      << t.output;
+  EXPECT_TRUE(
+      t.Has("error box: Error saving PNG file!\n"
+            "           none/x.png: No such file or directory\n"))
+      << t.output;
   EXPECT_TRUE(Outputs(dir).empty());
 
   if (fs::exists("/dev/full")) {
@@ -251,15 +260,19 @@ TEST(ExportSessions, SaveFailuresLoseNothing) {
                               ShellQuote(kModule) +
                               " --registry registry.reg --script session.txt) 2>&1";
   const std::string output = rasqet::test::RunCommand(command).output;
-  EXPECT_NE(output.find("error box: Error: Cannot Write Output File\nstatus: (cleared)\nend of "
+  EXPECT_NE(output.find("error box: Error: Cannot Write Output File\n"
+                        "           k.jpg: File too large\nstatus: (cleared)\nend of "
                         "WBSM\n> WBSM\nprompt: Filename: k.bmp"),
             std::string::npos)
       << output;
-  EXPECT_NE(output.find("error box: Error: Cannot Write Output File\nstatus: (cleared)\nend of "
+  EXPECT_NE(output.find("error box: Error: Cannot Write Output File\n"
+                        "           k.bmp: File too large\nstatus: (cleared)\nend of "
                         "WBSM\n> WBSM\nprompt: Filename: k.png"),
             std::string::npos)
       << output;
-  EXPECT_NE(output.find("error box: Error saving PNG file!\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("error box: Error saving PNG file!\n           k.png: File too large\n"),
+            std::string::npos)
+      << output;
   for (const char* name : {"k.jpg", "k.bmp", "k.png"})
     EXPECT_EQ(Text(limited + "/" + name), "precious") << name;
   EXPECT_EQ(Outputs(limited), (std::vector<std::string>{"k.bmp", "k.jpg", "k.png"}));

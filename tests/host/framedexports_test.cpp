@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Graphics/pngencoder.h"
+#include "Graphics/rasterimage.h"
 #include "exportscripts.h"
 #include "support/hostsession.h"
 #include "support/pngtestsupport.h"
@@ -170,11 +171,6 @@ Quorvante::RasterImage RasterOfBmp(const std::vector<std::uint8_t>& bmp, int wid
   return image;
 }
 
-class NoProgress : public PngProgress {
-  void Started() override {}
-  void RowWritten(std::uint32_t) override {}
-};
-
 // Bands only split the drawing work: the sample drawing (wide walls, arcs, fills, hidden
 // layers) and a DXF drawing with text and hatches, written as BMP in one band and in bands of
 // a few rows down to one row, give the same bytes, with the margins blank or not. The PNG file,
@@ -213,8 +209,9 @@ TEST(BandedExport, ManyBandsGiveTheOneBandPicture) {
         } else {
           EXPECT_TRUE(bytes == oneBand) << "differs from the picture drawn in one band";
         }
-        NoProgress quiet;
-        ASSERT_TRUE(WritePngFile(dir + "/finished.png", RasterOfBmp(bytes, 1000, 750), 9, quiet));
+        Quorvante::PngEncoder encoder;
+        encoder.SetCompressionLevel(9);
+        encoder.WriteImageFile(dir + "/finished.png", RasterOfBmp(bytes, 1000, 750));
         EXPECT_TRUE(ReadFileBytes(dir + "/banded.png") == ReadFileBytes(dir + "/finished.png"))
             << "the PNG file differs from the finished picture's";
       }

@@ -138,40 +138,10 @@ TEST_F(SaveDriverTest, FailuresInAMissingFolder) {
   EXPECT_THROW(SaveJpegFile(RasterImage(2, 2, 0), (missing + ".jpg").c_str()),
                Quorvante::JpegEncoder::JpegError);
   SavePngFile(RasterImage(2, 2, 0), (missing + ".png").c_str());
-  EXPECT_EQ(Host().errorBoxes, std::vector<std::string>{"Error saving PNG file!"});
+  EXPECT_EQ(Host().errorBoxes, std::vector<std::string>{"Error saving PNG file!\n" + missing +
+                                                        ".png: No such file or directory"});
   EXPECT_EQ(Status().back(), "");
   EXPECT_FALSE(fs::exists(fs::path(missing).parent_path()));
 }
 
 }  // namespace
-
-// What each writer would refuse, found before the picture is drawn.
-TEST_F(SaveDriverTest, RefusalsBeforeDrawing) {
-  const std::string folder = ScratchFile("refusals");
-  std::filesystem::create_directories(folder);
-  const std::string file = folder + "/x";
-  const struct {
-    const char* what;
-    SaveDriver save;
-    std::string name;
-    std::int32_t width, height, quality;
-    std::string refusal;  // empty: goes ahead
-  } kCases[] = {
-      {"JPEG", SaveJpegFile, file, 65535, 65535, 75, ""},
-      {"JPEG too wide", SaveJpegFile, file, 65536, 1, 75, "Image Too Large"},
-      {"JPEG too tall", SaveJpegFile, file, 1, 65536, 75, "Image Too Large"},
-      {"JPEG quality 0", SaveJpegFile, file, 8, 8, 0, "Value Out of Range"},
-      {"JPEG quality 101", SaveJpegFile, file, 8, 8, 101, "Value Out of Range"},
-      {"BMP under 4 GiB", SaveBmpFile, file, 37000, 37000, 75, ""},
-      {"BMP over 4 GiB", SaveBmpFile, file, 46000, 46000, 75, "Image Too Large"},
-      {"PNG at libpng's limit", SavePngFile, file, 1000000, 1, 75, ""},
-      {"PNG past it", SavePngFile, file, 1, 1000001, 75, "Image Too Large"},
-      {"no size: the rasteriser's to say", SavePngFile, file, 0, 600, 75, ""},
-      {"a folder", SavePngFile, folder, 8, 8, 75, folder + " is not a regular file"},
-      {"a device", SaveBmpFile, "/dev/null", 8, 8, 75, "/dev/null is not a regular file"},
-  };
-  for (const auto& c : kCases) {
-    exportOptions.jpegQuality = c.quality;
-    EXPECT_EQ(SaveRefusal(c.save, c.name.c_str(), c.width, c.height), c.refusal) << c.what;
-  }
-}

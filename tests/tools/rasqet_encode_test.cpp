@@ -75,7 +75,8 @@ TEST(RasqetEncode, ErrorsAndTheirExitCodes) {
       {"--bmp-bits 8 " + ShellQuote(good) + " " + ScratchFile("x.bmp"), 1,
        "rasqet-encode: --bmp-bits 8: Invalid Bit Depth\n"},
       {ShellQuote(good) + " " + ShellQuote(missingDir), 1,
-       "rasqet-encode: " + missingDir + ": Cannot Open Input File " + missingDir + "\n"},
+       "rasqet-encode: " + missingDir + ": Cannot Open Input File " + missingDir +
+           "\nrasqet-encode: " + missingDir + ": No such file or directory\n"},
       {ShellQuote(good) + " " + ShellQuote(ScratchDir().string() + "/"), 2,
        "cannot tell the format"},
       {"-q 90 " + ShellQuote(good) + " " + ScratchFile("x.bmp"), 2,
@@ -106,7 +107,8 @@ TEST(RasqetEncode, MessagesNameTheFileOrOption) {
     std::string message;
   } cases[] = {
       {"--sample " + ShellQuote(folder),
-       "rasqet-encode: " + folder + ": Cannot Open Input File Is a directory\n"},
+       "rasqet-encode: " + folder + ": Cannot Open Input File Is a directory\nrasqet-encode: " +
+           folder + ": Is a directory\n"},
       {"--quality 0 --sample x.jpg", "rasqet-encode: --quality 0: Value Out of Range\n"},
       {"--comment " + std::string(65533, 'c') + " --sample x.jpg",
        "rasqet-encode: --comment: Comment Too Long\n"},
@@ -243,7 +245,9 @@ TEST_F(KeepsTheOldFile, WriteCutShort) {
       const auto result = RunCommand("(trap '' XFSZ; ulimit -f 100; " + ShellQuote(RASQET_ENCODE) +
                                      " " + ShellQuote(input) + " " + ShellQuote(target) + ") 2>&1");
       EXPECT_EQ(result.exitCode, 1) << extension;
-      EXPECT_EQ(result.output, "rasqet-encode: " + target + ": Cannot Write Output File\n");
+      EXPECT_EQ(result.output, "rasqet-encode: " + target +
+                                   ": Cannot Write Output File\nrasqet-encode: " + target +
+                                   ": File too large\n");
       ExpectUntouched(target, extension);
     }
   }
@@ -311,8 +315,9 @@ TEST(RasqetEncodePng, ProgressShowsTheStatusLineTexts) {
 TEST(RasqetEncodePng, FailedWritesExitWithOne) {
   const auto result = Encode("--sample " + ShellQuote(ScratchFile("none/x.png")));
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.output,
-            "rasqet-encode: " + ScratchFile("none/x.png") + ": Error saving PNG file!\n");
+  EXPECT_EQ(result.output, "rasqet-encode: " + ScratchFile("none/x.png") +
+                               ": Error saving PNG file!\nrasqet-encode: " +
+                               ScratchFile("none/x.png") + ": No such file or directory\n");
   if (std::filesystem::exists("/dev/full")) {
     const std::string link = ScratchFile("full.png");
     std::filesystem::create_symlink("/dev/full", link);
