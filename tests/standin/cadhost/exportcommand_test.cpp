@@ -73,8 +73,10 @@ TEST(ExportCommand, FailuresSayWhyAndWriteNothing) {
     int status;
     const char* says;
   } kCases[] = {
-      {"--export nodir/x.png", 1, "Error saving PNG file!"},
+      {"--export nodir/x.png", 1, "Error saving PNG file!\n"},
+      {"--export nodir/x.png", 1, "/nodir/x.png: No such file or directory\n"},
       {"--export nodir/x.jpg", 1, "Error: Cannot Open Input File"},
+      {"--export nodir/x.jpg", 1, "/nodir/x.jpg: No such file or directory\n"},
       {"--export x.gif", 2, "the name must end in .png, .jpg or .bmp"},
       {"--export x.png --size 0x600", 2, "--size takes WIDTHxHEIGHT"},
       {"--export x.jpg --quality 101", 2, "--quality takes 1 to 100"},
