@@ -75,6 +75,15 @@ TEST_F(SaveDriverTest, EscapeHeldCancels) {
   EXPECT_THROW(SaveJpegFile(RasterImage(16, 16, 0), name.c_str()), Quorvante::GraphicsAbort);
   EXPECT_THROW(SaveBmpFile(RasterImage(16, 16, 0), name.c_str()), Quorvante::GraphicsAbort);
   EXPECT_FALSE(fs::exists(name));
+
+  // Once writing, a PNG file is finished whatever the key says.
+  cancel = true;
+  PngProgress(coder, 0, 1, 1, 10, cancel);
+  EXPECT_FALSE(cancel);
+  const std::string png = ScratchFile("not-cancelled.png");
+  SavePngFile(RasterImage(16, 16, 0), png.c_str());
+  EXPECT_TRUE(Host().errorBoxes.empty());
+  EXPECT_EQ(PngSupport::DecodePngFile(png).width, 16);
 }
 
 // A 4-row BMP: 100 before the first row, the rows from the bottom up, 0 after the last.
