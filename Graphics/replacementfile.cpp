@@ -91,7 +91,23 @@ int NewFileRefusal(const std::string&) {
 bool MoveReplacing(const std::string& from, const std::string& to) {
   // rename() refuses an existing target on Windows.
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  errno = EACCES;
+  // The reason in the C library's terms, for the message's second line.
+  switch (GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      errno = ENOSPC;
+      break;
+    case ERROR_FILENAME_EXCED_RANGE:
+      errno = ENAMETOOLONG;
+      break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      errno = EBUSY;  // another program has the file open
+      break;
+    default:
+      errno = EACCES;
+      break;
+  }
   return false;
 }
 
