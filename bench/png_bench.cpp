@@ -1,4 +1,4 @@
-// The PNG writer against the same libpng calls in a bare loop over the same rows, run side by
+// The PNG encoder against the same libpng calls in a bare loop over the same rows, run side by
 // side (interleaved, so that both see the same machine), at levels 1 and 9:
 //   png_bench [width height runs]        (default 4000 3000 5)
 // Prints each one's median time and their ratio; the writer adds its progress reports and

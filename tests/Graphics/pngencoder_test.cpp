@@ -1,4 +1,4 @@
-// The PNG writer: the file libpng's reader sees, its chunks, its compression level and what it
+// The PNG encoder: the file libpng's reader sees, its chunks, its compression level and what it
 // leaves behind when it cannot write.
 #include "Graphics/pngencoder.h"
 
@@ -55,7 +55,7 @@ void RecordPercent(ImageCoder&, std::uintptr_t reports, std::uint32_t, std::uint
 }
 
 // The raster's blue, green, red and spare bytes become red, green, blue; the spare is dropped.
-TEST(PngWriter, PixelsArriveAsRedGreenBlue) {
+TEST(PngEncoder, PixelsArriveAsRedGreenBlue) {
   RasterImage image(2, 1, 0);
   image.Pixels()[0] = 0x04030201;  // blue 1, green 2, red 3, alpha 4
   image.Pixels()[1] = 0x08070605;
@@ -66,7 +66,7 @@ TEST(PngWriter, PixelsArriveAsRedGreenBlue) {
 }
 
 // An asymmetric picture keeps its orientation and every channel.
-TEST(PngWriter, AsymmetricPictureRoundTrips) {
+TEST(PngEncoder, AsymmetricPictureRoundTrips) {
   RasterImage image(37, 23, MakePixel(0, 0, 200));
   for (int y = 0; y < 23; ++y) {
     for (int x = 0; x < 37; ++x) {
@@ -88,7 +88,7 @@ TEST(PngWriter, AsymmetricPictureRoundTrips) {
 }
 
 // IHDR, gAMA 1/2.2, pHYs 72/72 without unit, the data, the end: no other chunk.
-TEST(PngWriter, WritesOnlyTheHeaderGammaAndAspectChunks) {
+TEST(PngEncoder, WritesOnlyTheHeaderGammaAndAspectChunks) {
   const std::string name = ScratchFile("640x480.png");
   ASSERT_TRUE(Write(name, RasterImage(640, 480, 0x00FFFFFF)));
   const auto chunks = ReadPngChunks(ReadFileBytes(name));
@@ -118,7 +118,7 @@ TEST(PngWriter, WritesOnlyTheHeaderGammaAndAspectChunks) {
 
 // The zlib stream header names the level class: 0 fastest, 2 default, 3 maximum. A level zlib
 // does not know is taken as its default rather than failing every save.
-TEST(PngWriter, CompressesAtTheLevelAsked) {
+TEST(PngEncoder, CompressesAtTheLevelAsked) {
   RasterImage image(120, 90, 0);
   for (int i = 0; i < 120 * 90; ++i) image.Pixels()[i] = std::uint32_t(i * 2654435761u) & 0xFF00FF;
   const struct {
@@ -139,7 +139,7 @@ TEST(PngWriter, CompressesAtTheLevelAsked) {
   }
 }
 
-TEST(PngWriter, ReportsEachRowBeforeTheNext) {
+TEST(PngEncoder, ReportsEachRowBeforeTheNext) {
   std::vector<int> reports;
   ASSERT_TRUE(WritePng(ScratchFile("four.png"), RasterImage(3, 4, 0), 9, RecordPercent,
                        reinterpret_cast<std::uintptr_t>(&reports)));
@@ -148,7 +148,7 @@ TEST(PngWriter, ReportsEachRowBeforeTheNext) {
 
 // A write that cannot complete leaves the folder as it was: no new file, and an existing file
 // under the name keeps its content.
-TEST(PngWriter, FailureLeavesTheFolderAsItWas) {
+TEST(PngEncoder, FailureLeavesTheFolderAsItWas) {
   const RasterImage image(50, 40, 0x00123456);
   const std::string missing = ScratchFile("no-such-folder/a.png");
   EXPECT_FALSE(Write(missing, image));
@@ -170,7 +170,7 @@ TEST(PngWriter, FailureLeavesTheFolderAsItWas) {
   EXPECT_TRUE(fs::is_directory(folder));
 }
 
-TEST(PngWriter, ReplacesAnExistingFileWhole) {
+TEST(PngEncoder, ReplacesAnExistingFileWhole) {
   const std::string name = ScratchFile("replaced.png");
   std::ofstream(name) << "precious";
   ASSERT_TRUE(Write(name, RasterImage(5, 5, 0x00FF0000)));
@@ -213,7 +213,7 @@ RasterImage Drawing(int drawnRows) {
 
 // The writer takes each row once the drawing says it is done, and no sooner: it reaches the
 // last drawn row and waits there, and the file is the finished picture's.
-TEST(PngWriter, WritesRowsOnlyOnceTheyAreDrawn) {
+TEST(PngEncoder, WritesRowsOnlyOnceTheyAreDrawn) {
   const std::string reference = ScratchFile("drawn-whole.png");
   ASSERT_TRUE(Write(reference, Drawing(100)));
 
@@ -240,7 +240,7 @@ TEST(PngWriter, WritesRowsOnlyOnceTheyAreDrawn) {
 
 // A drawing abandoned halfway stops the writer: the file it would have replaced is as it was,
 // and nothing else is left beside it.
-TEST(PngWriter, AbandonedDrawingLeavesTheFolderAsItWas) {
+TEST(PngEncoder, AbandonedDrawingLeavesTheFolderAsItWas) {
   const fs::path folder = ScratchFile("abandoned");
   fs::create_directories(folder);
   const std::string name = (folder / "picture.png").string();

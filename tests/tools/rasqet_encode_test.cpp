@@ -261,7 +261,7 @@ TEST(RasqetEncode, SampleIsTheBuiltInPicture) {
   EXPECT_EQ(ReadFileBytes(output), ReadFileBytes(reference));
 }
 
-// PNG goes through the module's PNG writer.
+// PNG goes through the library's PNG encoder, as the module's does.
 TEST(RasqetEncodePng, PillowReadsThePixels) {
   const std::string input = WritePpm("rgb.ppm", std::string("P6\n3 2\n255\n") +
                                                     "\x01\x02\x03\x04\x05\x06\x07\x08\x09"
