@@ -21,14 +21,17 @@ quality0='[HKEY_CURRENT_USER\Software\CadHost\XP\Morvel\RASQET (CadHost)]
 cases=(
   "missing folder, JPEG|||export \"JPEG File\" nodir/sub/x.jpg|status: Saving JPG file...
 error box: Error: Cannot Open Input File No such file or directory
+           DIR/nodir/sub/x.jpg: No such file or directory
 status: (cleared)
 end of export \"JPEG File\""
   "missing folder, BMP|||SAVEBMP
 nodir/sub/x.bmp|status: Saving BMP file...
 error box: Error: Cannot Open Input File DIR/nodir/sub/x.bmp
+           DIR/nodir/sub/x.bmp: No such file or directory
 status: (cleared)
 end of SAVEBMP"
   "missing folder, PNG|||export \"PNG File\" nodir/sub/x.png|error box: Error saving PNG file!
+           DIR/nodir/sub/x.png: No such file or directory
 end of export \"PNG File\""
   "Esc during a JPEG save|||esc
 export \"JPEG File\" esc.jpg|status: Saving JPG file... 0%
