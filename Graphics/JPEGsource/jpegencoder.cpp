@@ -27,7 +27,7 @@ JpegEncoder::JpegEncoder() {
     c.SetVerticalFrequency(1);
   }
   for (std::uint32_t id = 1; id <= 3; ++id) {
-    components[id].SetQuantizationTable(&quantizationTables[quantizationTableAssignments[id]]);
+    components[id].SetTransformTable(&transformTables[quantizationTableAssignments[id]]);
   }
 }
 
@@ -138,8 +138,10 @@ void JpegEncoder::WriteRows(JpegOutputStream& stream, PixelRows& image) {
   for (std::uint32_t id = 1; id <= (grayscale ? 1u : 3u); ++id) {
     quantizationTables[quantizationTableAssignments[id]].used = true;
   }
-  for (JpegQuantizationTable& table : quantizationTables) {
-    if (table.used) table.BuildScaledReciprocals();
+  for (std::size_t n = 0; n < quantizationTables.size(); ++n) {
+    if (quantizationTables[n].used) {
+      transformTables[n] = BuildForwardDctTable(quantizationTables[n].values);
+    }
   }
 
   SetUpProgress();
