@@ -100,6 +100,7 @@ void JpegEncoder::SetScan(std::uint32_t index, std::uint32_t componentMask,
 void JpegEncoder::GetScan(std::uint32_t index, std::uint32_t& componentMask,
                           std::uint32_t& spectralEnd,
                           std::uint32_t& successiveApproximation) const {
+  // "Rang", cut short, as the message has always read: callers match on it.
   if (index >= kScanTableSize) throw JpegError("Scan Index Out of Rang");
   componentMask = scans[index].componentMask;
   spectralEnd = scans[index].spectralEnd;
@@ -128,6 +129,8 @@ void JpegEncoder::WriteRowsFile(const std::string& fileName, PixelRows& image) {
     stream.Close();
     return true;
   });
+  // "Input" for the file being written, and the system's reason rather than the name: the text
+  // users and callers have always matched on.
   if (!replaced) throw JpegError(std::string("Cannot Open Input File ") + std::strerror(errno));
 }
 

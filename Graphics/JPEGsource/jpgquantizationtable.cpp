@@ -90,6 +90,8 @@ constexpr QuantizationSet kLuminance5 = {{
      63,  71,  95, 150, 255, 255, 255, 255,
     115, 127, 166, 255, 255, 255, 255, 255}};
 
+// K.1 halved, but for 28 and 26 in rows 1 and 2 of column 5: the stored set's own values, which
+// files made at these qualities carry, not slips to mend.
 constexpr QuantizationSet kLuminance6 = {{
       8,   5,   5,   8,  12,  20,  25,  30,
       6,   6,   7,   9,  13,  28,  30,  27,
@@ -140,6 +142,8 @@ constexpr QuantizationSet kLuminance10 = {{
       6,   6,   7,   9,  12,  16,  21,  27,
       7,   8,   9,  11,  14,  20,  27,  36}};
 
+// Symmetric but for 88 in row 7, column 6 (99 in row 6, column 7): the stored set's own value,
+// which files made at these qualities carry.
 constexpr QuantizationSet kChrominance1 = {{
      36,  36,  37,  39,  42,  45,  50,  54,
      36,  37,  39,  42,  45,  50,  54,  60,
