@@ -96,6 +96,7 @@ void BmpEncoder::WriteImageFile(const std::string& fileName, const RasterImage& 
     if (stream.fail()) ThrowCannotWrite();
     return true;
   });
+  // "Input" for the file being written: the text users and callers have always matched on.
   if (!replaced) {
     const int error = errno;
     ThrowWithReason(BmpError("Cannot Open Input File " + fileName), fileName, error);
@@ -129,6 +130,8 @@ void BmpEncoder::WriteImage(std::ostream& stream, const RasterImage& image) {
     Put32(info + 40, masks.red);
     Put32(info + 44, masks.green);
     Put32(info + 48, masks.blue);
+    // The 16-bit header declares this mask too, above its pixels' bits, as the encoder's
+    // files always have; it selects nothing there.
     Put32(info + 52, alphaChannel ? 0xFF000000u : 0u);
   }
   stream.write(reinterpret_cast<const char*>(header), kBmpFileHeaderSize);
@@ -168,7 +171,9 @@ void BmpEncoder::WriteRows16(std::ostream& stream, const RasterImage& image, std
   }
 }
 
-// Bottom row first, blue, green, red; each row goes out as one block with its fill bytes.
+// Bottom row first, blue, green, red; each row goes out as one block with its fill bytes. The
+// reports give the row's place from the top, so they fall: kept, as the BMP save driver turns
+// them round for the status line.
 void BmpEncoder::WriteRows24(std::ostream& stream, const RasterImage& image, std::uint32_t stride) {
   const auto width = static_cast<std::uint32_t>(image.Width());
   const auto height = static_cast<std::uint32_t>(image.Height());

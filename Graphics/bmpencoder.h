@@ -7,17 +7,15 @@
 #include <ostream>
 #include <string>
 
-#include "Graphics/graphicsexceptions.h"
+#include "Graphics/bmperror.h"
 #include "Graphics/imagecoder.h"
 
 namespace Quorvante {
 
 class BmpEncoder : public ImageEncoder {
  public:
-  class BmpError : public GraphicsException {
-   public:
-    explicit BmpError(std::string text) : GraphicsException(std::move(text)) {}
-  };
+  // Every refusal and failure of the encoder and of its layout (bmperror.h).
+  using BmpError = Quorvante::BmpError;
 
   BmpEncoder() = default;
 

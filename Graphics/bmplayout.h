@@ -18,7 +18,7 @@ struct BmpLayout {
   std::uint32_t fileSize;    // headers and pixel data
 };
 
-// Throws BmpEncoder::BmpError "Empty Image" for a size of 0 and "Image Too Large" when a row
+// Throws BmpError (bmperror.h) "Empty Image" for a size of 0 and "Image Too Large" when a row
 // or the file would not fit a 32-bit size field. bitsPerPixel is 16, 24 or 32.
 BmpLayout BmpLayoutOf(std::uint32_t width, std::uint32_t height, std::int32_t bitsPerPixel);
 

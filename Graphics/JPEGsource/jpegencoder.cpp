@@ -27,7 +27,7 @@ JpegEncoder::JpegEncoder() {
     c.SetVerticalFrequency(1);
   }
   for (std::uint32_t id = 1; id <= 3; ++id) {
-    components[id].SetQuantizationTable(&quantizationTables[quantizationTableAssignments[id]]);
+    components[id].SetTransformTable(&transformTables[quantizationTableAssignments[id]]);
   }
 }
 
@@ -104,6 +104,7 @@ void JpegEncoder::SetScan(std::uint32_t index, std::uint32_t componentMask,
 void JpegEncoder::GetScan(std::uint32_t index, std::uint32_t& componentMask,
                           std::uint32_t& spectralEnd,
                           std::uint32_t& successiveApproximation) const {
+  // "Rang", cut short, as the message has always read: callers match on it.
   if (index >= kScanTableSize) throw JpegError("Scan Index Out of Rang");
   componentMask = scans[index].componentMask;
   spectralEnd = scans[index].spectralEnd;
@@ -132,6 +133,8 @@ void JpegEncoder::WriteRowsFile(const std::string& fileName, PixelRows& image) {
     stream.Close();
     return true;
   });
+  // "Input" for the file being written, and the system's reason rather than the name: the text
+  // users and callers have always matched on.
   if (!replaced) {
     const int error = errno;
     ThrowWithReason(JpegError(std::string("Cannot Open Input File ") + std::strerror(error)),
@@ -146,8 +149,10 @@ void JpegEncoder::WriteRows(JpegOutputStream& stream, PixelRows& image) {
   for (std::uint32_t id = 1; id <= (grayscale ? 1u : 3u); ++id) {
     quantizationTables[quantizationTableAssignments[id]].used = true;
   }
-  for (JpegQuantizationTable& table : quantizationTables) {
-    if (table.used) table.BuildScaledReciprocals();
+  for (std::size_t n = 0; n < quantizationTables.size(); ++n) {
+    if (quantizationTables[n].used) {
+      transformTables[n] = BuildForwardDctTable(quantizationTables[n].values);
+    }
   }
 
   SetUpProgress();

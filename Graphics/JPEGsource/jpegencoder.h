@@ -11,6 +11,7 @@
 #include "Graphics/JPEGsource/jpegprogresstarget.h"
 #include "Graphics/JPEGsource/jpegscan.h"
 #include "Graphics/JPEGsource/jpgencodercomponent.h"
+#include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/JPEGsource/jpghuffmantable.h"
 #include "Graphics/JPEGsource/jpgquantizationtable.h"
 #include "Graphics/graphicsexceptions.h"
@@ -121,6 +122,8 @@ class JpegEncoder : public ImageEncoder, public JpegProgressTarget {
   void CodeProgressiveScans(JpegOutputStream& stream, PixelRows& image);
 
   std::array<JpegQuantizationTable, 4> quantizationTables;
+  // The transform's form of each table, built for the used ones at the start of a write.
+  std::array<ForwardDctTable, 4> transformTables;
   std::array<JpegHuffmanTable, 2> acHuffmanTables;
   std::array<JpegHuffmanTable, 2> dcHuffmanTables;
   bool grayscale = false;

@@ -36,6 +36,7 @@ void WriteApplicationSegment(OutputByteStream& stream) {
   stream.Write(kJfif, sizeof kJfif);
 }
 
+// The zero byte after the text is deliberate: every file the encoder made carries it.
 void WriteCommentSegment(OutputByteStream& stream, const std::string& text) {
   WriteMarker(stream, kMarkerComment);
   stream.WriteBigEndianWord(static_cast<std::uint16_t>(text.size() + 3));

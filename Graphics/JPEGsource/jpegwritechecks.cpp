@@ -6,7 +6,8 @@ namespace Quorvante {
 
 namespace {
 
-// How the plan check names one component in its messages.
+// How the plan check names one component in its messages. The texts, capitals and the
+// lower-case "cb" included, are as they have always read: callers match on them.
 struct ComponentRules {
   std::uint32_t mask;
   const char* duplicateDc;
@@ -103,6 +104,7 @@ void CheckMcuSize(const ScanTable& scans, std::uint32_t scanCount,
       units += sampling[c].horizontal * sampling[c].vertical;
       ++count;
     }
+    // "units ... exceeds" as the message has always read: callers match on it.
     if (units > 10 && count > 1) Fail("Data units in MCU exceeds 10");
   }
 }

@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "Graphics/JPEGsource/jpgforwarddct.h"
-#include "Graphics/JPEGsource/jpgquantizationtable.h"
 
 namespace Quorvante {
 namespace {
@@ -115,8 +114,8 @@ inline void Butterfly(T s07, T s16, T s25, T s34, T d07, T d16, T d25, T d34, T*
 
 // The DC coefficient of a block whose level-shifted samples sum to sum, rounded as the
 // transform rounds it: half away from zero, then truncated.
-inline std::int16_t QuantizedDc(int sum, const JpegQuantizationTable& quantizationTable) {
-  const double w = sum * quantizationTable.scaledReciprocals[0];
+inline std::int16_t QuantizedDc(int sum, const ForwardDctTable& table) {
+  const double w = sum * table.scaledReciprocals[0];
   return static_cast<std::int16_t>(static_cast<std::int32_t>(w + (w < 0 ? -0.5 : 0.5)));
 }
 
@@ -135,44 +134,44 @@ inline bool IsFlat(const std::uint8_t* samples, std::size_t stride) {
 
 // A flat block, common in drawings, transforms to its DC term alone: every other output of the
 // factorised transform is built from differences of equal values, exactly 0.
-inline void FlatUnit(std::uint8_t level, const JpegQuantizationTable& quantizationTable,
-                     std::int16_t* dataUnit) {
-  dataUnit[0] = QuantizedDc(64 * (level - 128), quantizationTable);
+inline void FlatUnit(std::uint8_t level, const ForwardDctTable& table, std::int16_t* dataUnit) {
+  dataUnit[0] = QuantizedDc(64 * (level - 128), table);
   std::memset(dataUnit + 1, 0, 63 * sizeof(std::int16_t));
 }
 
 // A block transform of one version, as ForwardDct's.
-using BlockTransform = void (*)(const std::uint8_t*, std::size_t, const JpegQuantizationTable&,
+using BlockTransform = void (*)(const std::uint8_t*, std::size_t, const ForwardDctTable&,
                                 std::int16_t*);
 
 // ForwardDctRow with the block transform Transform, which the including file compiles inline
 // for its own instruction set.
 template <BlockTransform Transform>
 inline void TransformRow(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
-                         const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
+                         const ForwardDctTable& table, std::int16_t* dataUnits) {
   for (std::uint32_t j = 0; j < count; ++j) {
     const std::uint8_t* block = samples + std::size_t{8} * j;
     std::int16_t* unit = dataUnits + std::size_t{64} * j;
     if (IsFlat(block, stride)) {
-      FlatUnit(block[0], quantizationTable, unit);
+      FlatUnit(block[0], table, unit);
     } else {
-      Transform(block, stride, quantizationTable, unit);
+      Transform(block, stride, table, unit);
     }
   }
 }
 
 // A block transform in floats that declines (returning false, having written nothing) where
 // floats cannot tell the rounding of the double transform.
-using FloatBlockTransform = bool (*)(const std::uint8_t*, std::size_t, const JpegQuantizationTable&,
+using FloatBlockTransform = bool (*)(const std::uint8_t*, std::size_t, const ForwardDctTable&,
                                      std::int16_t*);
 
 // A version's block transform: in floats, or in doubles where floats decline.
 template <FloatBlockTransform Float, BlockTransform Double>
-__attribute__((always_inline)) inline void FloatOrDoubleBlock(
-    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
-    std::int16_t* dataUnit) {
-  if (!Float(samples, stride, quantizationTable, dataUnit)) {
-    Double(samples, stride, quantizationTable, dataUnit);
+__attribute__((always_inline)) inline void FloatOrDoubleBlock(const std::uint8_t* samples,
+                                                              std::size_t stride,
+                                                              const ForwardDctTable& table,
+                                                              std::int16_t* dataUnit) {
+  if (!Float(samples, stride, table, dataUnit)) {
+    Double(samples, stride, table, dataUnit);
   }
 }
 
@@ -181,24 +180,21 @@ __attribute__((always_inline)) inline void FloatOrDoubleBlock(
 // to round surely).
 template <FloatBlockTransform Float, BlockTransform Double>
 inline void TransformBlockFloatsFirst(const std::uint8_t* samples, std::size_t stride,
-                                      const JpegQuantizationTable& quantizationTable,
-                                      std::int16_t* dataUnit) {
-  if (quantizationTable.floatQuantization.pays) {
-    FloatOrDoubleBlock<Float, Double>(samples, stride, quantizationTable, dataUnit);
+                                      const ForwardDctTable& table, std::int16_t* dataUnit) {
+  if (table.floatQuantization.pays) {
+    FloatOrDoubleBlock<Float, Double>(samples, stride, table, dataUnit);
   } else {
-    Double(samples, stride, quantizationTable, dataUnit);
+    Double(samples, stride, table, dataUnit);
   }
 }
 template <FloatBlockTransform Float, BlockTransform Double>
 inline void TransformRowFloatsFirst(const std::uint8_t* samples, std::size_t stride,
-                                    std::uint32_t count,
-                                    const JpegQuantizationTable& quantizationTable,
+                                    std::uint32_t count, const ForwardDctTable& table,
                                     std::int16_t* dataUnits) {
-  if (quantizationTable.floatQuantization.pays) {
-    TransformRow<FloatOrDoubleBlock<Float, Double>>(samples, stride, count, quantizationTable,
-                                                    dataUnits);
+  if (table.floatQuantization.pays) {
+    TransformRow<FloatOrDoubleBlock<Float, Double>>(samples, stride, count, table, dataUnits);
   } else {
-    TransformRow<Double>(samples, stride, count, quantizationTable, dataUnits);
+    TransformRow<Double>(samples, stride, count, table, dataUnits);
   }
 }
 

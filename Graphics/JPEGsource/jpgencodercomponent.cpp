@@ -207,7 +207,7 @@ void JpegEncoderComponent::TransformUnitRow(const std::uint8_t* planeRow, std::u
   const std::size_t stride = sampleColumns;
   std::int16_t* units = UnitRowStorage(row);
   if (hRatio * vRatio == 1) {
-    ForwardDctRow(planeRow, stride, dataUnitColumns, *quantizationTable, units);
+    ForwardDctRow(planeRow, stride, dataUnitColumns, *transformTable, units);
     return;
   }
   // The groups are averaged into a few blocks side by side at a time, which are then
@@ -219,7 +219,7 @@ void JpegEncoderComponent::TransformUnitRow(const std::uint8_t* planeRow, std::u
     const std::uint32_t count = std::min(kBlocks, dataUnitColumns - first);
     AverageBlocks(planeRow + std::size_t{8} * hRatio * first, stride, hRatio, vRatio, count,
                   averaged, kAveragedStride);
-    ForwardDctRow(averaged, kAveragedStride, count, *quantizationTable,
+    ForwardDctRow(averaged, kAveragedStride, count, *transformTable,
                   units + std::size_t{first} * kDataUnitSize);
   }
 }
@@ -251,7 +251,7 @@ void JpegEncoderComponent::BuildBandDc(const std::uint8_t* plane, std::uint32_t 
   std::int16_t* units = UnitRowStorage(row);
   for (std::uint32_t j = 0; j < dataUnitColumns; ++j) {
     units[std::size_t{j} * kDataUnitSize] =
-        ForwardDctDc(plane + 8 * j, sampleColumns, *quantizationTable);
+        ForwardDctDc(plane + 8 * j, sampleColumns, *transformTable);
   }
 }
 
@@ -262,7 +262,7 @@ void JpegEncoderComponent::ShowBand(std::uint32_t mcuRow) {
 
 void JpegEncoderComponent::TransformBlock(const std::uint8_t* block, std::size_t stride,
                                           std::uint32_t row, std::uint32_t column) const {
-  ForwardDct(block, stride, *quantizationTable,
+  ForwardDct(block, stride, *transformTable,
              UnitRowStorage(row) + std::size_t{column} * kDataUnitSize);
 }
 

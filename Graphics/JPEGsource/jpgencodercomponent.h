@@ -1,5 +1,6 @@
 // One component (Y, Cb or Cr) of a JPEG frame: its sampling frequencies and quantization
-// table, its sample plane while the image is converted, and its quantized data units.
+// table (as the transform uses it), its sample plane while the image is converted, and its
+// quantized data units.
 #ifndef QUORVANTE_JPGENCODERCOMPONENT_H
 #define QUORVANTE_JPGENCODERCOMPONENT_H
 
@@ -10,7 +11,7 @@
 
 namespace Quorvante {
 
-class JpegQuantizationTable;
+struct ForwardDctTable;
 
 constexpr std::uint32_t JPEGMINSAMPLINGFREQUENCY = 1;
 constexpr std::uint32_t JPEGMAXSAMPLINGFREQUENCY = 4;
@@ -33,7 +34,9 @@ class JpegEncoderComponent {
   std::uint32_t HorizontalFrequency() const { return horizontalFrequency; }
   std::uint32_t VerticalFrequency() const { return verticalFrequency; }
 
-  void SetQuantizationTable(const JpegQuantizationTable* table) { quantizationTable = table; }
+  // The transform's form of the component's quantization table; it must be built before a
+  // block is transformed.
+  void SetTransformTable(const ForwardDctTable* table) { transformTable = table; }
 
   // Sizes the sample plane to whole MCUs of the frame and sets the component's own scan size.
   // The plane shares one buffer with the data units that replace it, placed so that each row
@@ -109,7 +112,7 @@ class JpegEncoderComponent {
   std::unique_ptr<std::int16_t[]> dataUnits;  // also holds the plane until the units exist
   std::uint32_t verticalFrequency = 1;
   std::uint32_t horizontalFrequency = 1;
-  const JpegQuantizationTable* quantizationTable = nullptr;
+  const ForwardDctTable* transformTable = nullptr;
   std::uint8_t* samples = nullptr;     // the plane, inside the data-unit buffer
   std::uint32_t bandSlots = 0;         // 0: every data unit of the image is held
   std::int16_t* shownUnits = nullptr;  // where DataUnit reads, from row firstUnitRow on

@@ -3,10 +3,49 @@
 #include <emmintrin.h>
 
 #include "Graphics/JPEGsource/jpgdctbutterfly.h"
-#include "Graphics/JPEGsource/jpgquantizationtable.h"
 #include "Graphics/JPEGsource/jpgzigzag.h"
+#include "Graphics/graphicsexceptions.h"
 
 namespace Quorvante {
+
+// 1 / (8 * a(u) * a(v)) with a(0) = 1 and a(k) = sqrt(2) * cos(k * pi / 16), each the double
+// nearest to the exact value. Stored rather than computed so that no C library's cos can move
+// a coefficient, and exact where the value is: 1/8 wherever u and v are 0 or 4, so that a
+// quotient of exactly k + 1/2 there rounds away from zero as it should. Evaluating the formula
+// in doubles instead lands up to 6 units in the last place away.
+// clang-format off
+const double ForwardDctConstants::Scale[64] = {
+    0x1.0000000000000p-3, 0x1.7121a5527fe8bp-4, 0x1.87de2a6aea963p-4, 0x1.b36b92c91e7cfp-4,
+    0x1.0000000000000p-3, 0x1.45d3819f43820p-3, 0x1.d906bcf328d46p-3, 0x1.cfefefc82ff2ap-2,
+    0x1.7121a5527fe8bp-4, 0x1.0a210181ef62ap-4, 0x1.1a855dec071b5p-4, 0x1.39eba4513c3efp-4,
+    0x1.7121a5527fe8bp-4, 0x1.d5d0b08498ed7p-4, 0x1.550870d950be0p-3, 0x1.4e7ae9144f0fcp-2,
+    0x1.87de2a6aea963p-4, 0x1.1a855dec071b5p-4, 0x1.2bec333018867p-4, 0x1.4d41964ffbcc7p-4,
+    0x1.87de2a6aea963p-4, 0x1.f2c0ce616fa26p-4, 0x1.6a09e667f3bcdp-3, 0x1.63150b15e8536p-2,
+    0x1.b36b92c91e7cfp-4, 0x1.39eba4513c3efp-4, 0x1.4d41964ffbcc7p-4, 0x1.724b6105c2f32p-4,
+    0x1.b36b92c91e7cfp-4, 0x1.1517a7bdb3895p-3, 0x1.92469c0dcf32dp-3, 0x1.8a8bd3ded9c4ap-2,
+    0x1.0000000000000p-3, 0x1.7121a5527fe8bp-4, 0x1.87de2a6aea963p-4, 0x1.b36b92c91e7cfp-4,
+    0x1.0000000000000p-3, 0x1.45d3819f43820p-3, 0x1.d906bcf328d46p-3, 0x1.cfefefc82ff2ap-2,
+    0x1.45d3819f43820p-3, 0x1.d5d0b08498ed7p-4, 0x1.f2c0ce616fa26p-4, 0x1.1517a7bdb3895p-3,
+    0x1.45d3819f43820p-3, 0x1.9eb2b5dd4f935p-3, 0x1.2d062ef88e319p-2, 0x1.273d748a2787ep-1,
+    0x1.d906bcf328d46p-3, 0x1.550870d950be0p-3, 0x1.6a09e667f3bcdp-3, 0x1.92469c0dcf32dp-3,
+    0x1.d906bcf328d46p-3, 0x1.2d062ef88e319p-2, 0x1.b504f333f9de6p-2, 0x1.ac9f440aaf0f3p-1,
+    0x1.cfefefc82ff2ap-2, 0x1.4e7ae9144f0fcp-2, 0x1.63150b15e8536p-2, 0x1.8a8bd3ded9c4ap-2,
+    0x1.cfefefc82ff2ap-2, 0x1.273d748a2787ep-1, 0x1.ac9f440aaf0f3p-1, 0x1.a462e31bdae84p+0,
+};
+// clang-format on
+
+ForwardDctTable BuildForwardDctTable(const std::uint16_t (&values)[64]) {
+  // A zero value would make the transform convert an infinity to an integer.
+  for (int i = 0; i < 64; ++i) QUORVANTE_ASSERT(values[i] != 0, "jpeg\\jpgforwarddct");
+  ForwardDctTable table;
+  for (int i = 0; i < 64; ++i)
+    table.scaledReciprocals[i] = ForwardDctConstants::Scale[i] / values[i];
+  for (int i = 0; i < 64; ++i) {
+    table.columnwiseReciprocals[i % 8 * 8 + i / 8] = table.scaledReciprocals[i];
+  }
+  table.floatQuantization = BuildFloatQuantization(table.scaledReciprocals);
+  return table;
+}
 
 namespace forward_dct_paths {
 
@@ -17,7 +56,7 @@ namespace {
 // rows 2q and 2q + 1.
 __attribute__((always_inline)) inline void Sse2Block(const std::uint8_t* samples,
                                                      std::size_t stride,
-                                                     const JpegQuantizationTable& quantizationTable,
+                                                     const ForwardDctTable& table,
                                                      std::int16_t* dataUnit) {
   __m128i exact[8];
   ColumnPassIntegers(samples, stride, exact);
@@ -50,7 +89,7 @@ __attribute__((always_inline)) inline void Sse2Block(const std::uint8_t* samples
   // Back to rows: row v, columns 2k and 2k + 1, meet the reciprocals in natural order. Every
   // quotient fits 16 bits (its magnitude is at most 2048), so packing with saturation keeps
   // the low 16 bits.
-  const double* reciprocals = quantizationTable.scaledReciprocals;
+  const double* reciprocals = table.scaledReciprocals;
   const __m128d signBit = _mm_set1_pd(-0.0);
   const __m128d half = _mm_set1_pd(0.5);
   alignas(16) std::int16_t natural[64];
@@ -76,9 +115,10 @@ __attribute__((always_inline)) inline void Sse2Block(const std::uint8_t* samples
 // its limit of the nearest integer. Returns false, having written nothing, where one does not.
 // Column pass: in[i][h] holds columns 4h to 4h + 3. Row pass: r[u][q] holds output u of rows
 // 4q to 4q + 3.
-__attribute__((always_inline)) inline bool Sse2FloatBlock(
-    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
-    std::int16_t* dataUnit) {
+__attribute__((always_inline)) inline bool Sse2FloatBlock(const std::uint8_t* samples,
+                                                          std::size_t stride,
+                                                          const ForwardDctTable& table,
+                                                          std::int16_t* dataUnit) {
   __m128i exact[8];
   ColumnPassIntegers(samples, stride, exact);
   __m128 in[8][2];
@@ -105,7 +145,7 @@ __attribute__((always_inline)) inline bool Sse2FloatBlock(
 
   // Rounded by the conversion, to nearest in the default rounding mode; the distance from that
   // integer is exact, and one of a half or more (another mode's integer) sends the block back.
-  const FloatQuantization& quantization = quantizationTable.floatQuantization;
+  const FloatQuantization& quantization = table.floatQuantization;
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(INT32_MAX));
   __m128 tooNear = _mm_setzero_ps();
   alignas(16) std::int16_t columns[64];  // index 8 * u + v
@@ -141,56 +181,54 @@ __attribute__((always_inline)) inline bool Sse2FloatBlock(
 
 }  // namespace
 
-void Sse2(const std::uint8_t* samples, std::size_t stride,
-          const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  TransformBlockFloatsFirst<Sse2FloatBlock, Sse2Block>(samples, stride, quantizationTable,
-                                                       dataUnit);
+void Sse2(const std::uint8_t* samples, std::size_t stride, const ForwardDctTable& table,
+          std::int16_t* dataUnit) {
+  TransformBlockFloatsFirst<Sse2FloatBlock, Sse2Block>(samples, stride, table, dataUnit);
 }
 
 void Sse2Row(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
-             const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
-  TransformRowFloatsFirst<Sse2FloatBlock, Sse2Block>(samples, stride, count, quantizationTable,
-                                                     dataUnits);
+             const ForwardDctTable& table, std::int16_t* dataUnits) {
+  TransformRowFloatsFirst<Sse2FloatBlock, Sse2Block>(samples, stride, count, table, dataUnits);
 }
 
 }  // namespace forward_dct_paths
 
 std::int16_t ForwardDctDc(const std::uint8_t* samples, std::size_t stride,
-                          const JpegQuantizationTable& quantizationTable) {
+                          const ForwardDctTable& table) {
   const __m128i zero = _mm_setzero_si128();
   __m128i sums = zero;
   for (int k = 0; k < 8; ++k) {
     const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + stride * k));
     sums = _mm_add_epi64(sums, _mm_sad_epu8(row, zero));
   }
-  return QuantizedDc(_mm_cvtsi128_si32(sums) - 64 * 128, quantizationTable);
+  return QuantizedDc(_mm_cvtsi128_si32(sums) - 64 * 128, table);
 }
 
-void ForwardDct(const std::uint8_t* samples, std::size_t stride,
-                const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
+void ForwardDct(const std::uint8_t* samples, std::size_t stride, const ForwardDctTable& table,
+                std::int16_t* dataUnit) {
   if (IsFlat(samples, stride)) {
-    FlatUnit(samples[0], quantizationTable, dataUnit);
+    FlatUnit(samples[0], table, dataUnit);
     return;
   }
 #if QUORVANTE_AVX_PATHS
   static const auto transform = UseAvx512() ? forward_dct_paths::Avx512
                                 : UseAvx()  ? forward_dct_paths::Avx
                                             : forward_dct_paths::Sse2;
-  transform(samples, stride, quantizationTable, dataUnit);
+  transform(samples, stride, table, dataUnit);
 #else
-  forward_dct_paths::Sse2(samples, stride, quantizationTable, dataUnit);
+  forward_dct_paths::Sse2(samples, stride, table, dataUnit);
 #endif
 }
 
 void ForwardDctRow(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
-                   const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
+                   const ForwardDctTable& table, std::int16_t* dataUnits) {
 #if QUORVANTE_AVX_PATHS
   static const auto transformRow = UseAvx512() ? forward_dct_paths::Avx512Row
                                    : UseAvx()  ? forward_dct_paths::AvxRow
                                                : forward_dct_paths::Sse2Row;
-  transformRow(samples, stride, count, quantizationTable, dataUnits);
+  transformRow(samples, stride, count, table, dataUnits);
 #else
-  forward_dct_paths::Sse2Row(samples, stride, count, quantizationTable, dataUnits);
+  forward_dct_paths::Sse2Row(samples, stride, count, table, dataUnits);
 #endif
 }
 

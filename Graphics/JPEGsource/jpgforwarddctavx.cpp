@@ -9,7 +9,6 @@
 
 #include "Graphics/JPEGsource/jpegcpu.h"
 #include "Graphics/JPEGsource/jpgforwarddct.h"
-#include "Graphics/JPEGsource/jpgquantizationtable.h"
 #include "Graphics/JPEGsource/jpgzigzag.h"
 
 #if QUORVANTE_AVX_PATHS
@@ -44,7 +43,7 @@ inline void Transpose4(__m256d a, __m256d b, __m256d c, __m256d d, __m256d* out)
 
 // The version's block transform, inlined into its row loop.
 __attribute__((always_inline)) inline void AvxBlock(const std::uint8_t* samples, std::size_t stride,
-                                                    const JpegQuantizationTable& quantizationTable,
+                                                    const ForwardDctTable& table,
                                                     std::int16_t* dataUnit) {
   __m128i exact[8];
   ColumnPassIntegers(samples, stride, exact);
@@ -73,7 +72,7 @@ __attribute__((always_inline)) inline void AvxBlock(const std::uint8_t* samples,
   // Column u, rows 4q to 4q + 3, meet the reciprocals stored column by column. Every
   // quotient fits 16 bits (its magnitude is at most 2048), so packing with saturation keeps
   // the low 16 bits.
-  const double* reciprocals = quantizationTable.columnwiseReciprocals;
+  const double* reciprocals = table.columnwiseReciprocals;
   const __m256d signBit = _mm256_set1_pd(-0.0);
   const __m256d half = _mm256_set1_pd(0.5);
   alignas(16) std::int16_t columns[64];
@@ -93,13 +92,13 @@ __attribute__((always_inline)) inline void AvxBlock(const std::uint8_t* samples,
 // The block transform in floats, eight lanes where doubles take four: AvxBlock's bits wherever
 // the floats can tell the rounding (FloatCoefficients). Returns false, having written nothing,
 // where they cannot.
-__attribute__((always_inline)) inline bool AvxFloatBlock(
-    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
-    std::int16_t* dataUnit) {
+__attribute__((always_inline)) inline bool AvxFloatBlock(const std::uint8_t* samples,
+                                                         std::size_t stride,
+                                                         const ForwardDctTable& table,
+                                                         std::int16_t* dataUnit) {
   __m256i rounded[8];
   __m128i exactRounded;
-  if (!FloatCoefficients<false>(samples, stride, quantizationTable.floatQuantization, rounded,
-                                &exactRounded)) {
+  if (!FloatCoefficients<false>(samples, stride, table.floatQuantization, rounded, &exactRounded)) {
     return false;
   }
   alignas(16) std::int16_t columns[64];  // index 8 * u + v
@@ -121,15 +120,14 @@ __attribute__((always_inline)) inline bool AvxFloatBlock(
 
 }  // namespace
 
-void Avx(const std::uint8_t* samples, std::size_t stride,
-         const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  TransformBlockFloatsFirst<AvxFloatBlock, AvxBlock>(samples, stride, quantizationTable, dataUnit);
+void Avx(const std::uint8_t* samples, std::size_t stride, const ForwardDctTable& table,
+         std::int16_t* dataUnit) {
+  TransformBlockFloatsFirst<AvxFloatBlock, AvxBlock>(samples, stride, table, dataUnit);
 }
 
 void AvxRow(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
-            const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
-  TransformRowFloatsFirst<AvxFloatBlock, AvxBlock>(samples, stride, count, quantizationTable,
-                                                   dataUnits);
+            const ForwardDctTable& table, std::int16_t* dataUnits) {
+  TransformRowFloatsFirst<AvxFloatBlock, AvxBlock>(samples, stride, count, table, dataUnits);
 }
 
 }  // namespace forward_dct_paths

@@ -11,7 +11,6 @@
 
 #include "Graphics/JPEGsource/jpegcpu.h"
 #include "Graphics/JPEGsource/jpgforwarddct.h"
-#include "Graphics/JPEGsource/jpgquantizationtable.h"
 #include "Graphics/JPEGsource/jpgzigzag.h"
 
 #if QUORVANTE_AVX_PATHS
@@ -110,9 +109,10 @@ inline __m256i RoundedAway(__m512d w) {
 }
 
 // The block transform in doubles.
-__attribute__((always_inline)) inline void DoubleBlock(
-    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
-    std::int16_t* dataUnit) {
+__attribute__((always_inline)) inline void DoubleBlock(const std::uint8_t* samples,
+                                                       std::size_t stride,
+                                                       const ForwardDctTable& table,
+                                                       std::int16_t* dataUnit) {
   __m128i exact[8];
   ColumnPassIntegers(samples, stride, exact);
   __m512d in[8];  // each vector as eight doubles, one per column
@@ -127,7 +127,7 @@ __attribute__((always_inline)) inline void DoubleBlock(
             e[2] - e[5], e[3] - e[4], r, 1);
 
   // Column u meets the reciprocals stored column by column.
-  const double* reciprocals = quantizationTable.columnwiseReciprocals;
+  const double* reciprocals = table.columnwiseReciprocals;
   __m256i rounded[8];
   for (int u = 0; u < 8; ++u) {
     rounded[u] = RoundedAway(_mm512_mul_pd(r[u], _mm512_loadu_pd(reciprocals + 8 * u)));
@@ -139,13 +139,13 @@ __attribute__((always_inline)) inline void DoubleBlock(
 // transform's bits wherever every float quotient lies within its limit of the nearest integer
 // (BuildFloatQuantization): then both round to that integer. Returns false, having written
 // nothing, where one does not.
-__attribute__((always_inline)) inline bool FloatBlock(
-    const std::uint8_t* samples, std::size_t stride, const JpegQuantizationTable& quantizationTable,
-    std::int16_t* dataUnit) {
+__attribute__((always_inline)) inline bool FloatBlock(const std::uint8_t* samples,
+                                                      std::size_t stride,
+                                                      const ForwardDctTable& table,
+                                                      std::int16_t* dataUnit) {
   __m256i rounded[8];
   __m128i exactRounded;
-  if (!FloatCoefficients<true>(samples, stride, quantizationTable.floatQuantization, rounded,
-                               &exactRounded)) {
+  if (!FloatCoefficients<true>(samples, stride, table.floatQuantization, rounded, &exactRounded)) {
     return false;
   }
   // The exact outputs into lanes 0 and 4 of columns 0 and 4: column 0's are entries 0 and 2,
@@ -163,15 +163,14 @@ __attribute__((always_inline)) inline bool FloatBlock(
 
 }  // namespace
 
-void Avx512(const std::uint8_t* samples, std::size_t stride,
-            const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnit) {
-  TransformBlockFloatsFirst<FloatBlock, DoubleBlock>(samples, stride, quantizationTable, dataUnit);
+void Avx512(const std::uint8_t* samples, std::size_t stride, const ForwardDctTable& table,
+            std::int16_t* dataUnit) {
+  TransformBlockFloatsFirst<FloatBlock, DoubleBlock>(samples, stride, table, dataUnit);
 }
 
 void Avx512Row(const std::uint8_t* samples, std::size_t stride, std::uint32_t count,
-               const JpegQuantizationTable& quantizationTable, std::int16_t* dataUnits) {
-  TransformRowFloatsFirst<FloatBlock, DoubleBlock>(samples, stride, count, quantizationTable,
-                                                   dataUnits);
+               const ForwardDctTable& table, std::int16_t* dataUnits) {
+  TransformRowFloatsFirst<FloatBlock, DoubleBlock>(samples, stride, count, table, dataUnits);
 }
 
 }  // namespace forward_dct_paths

@@ -3,8 +3,9 @@
 //
 // Between calls the byte being filled lives in the buffer at current, and bitPosition counts
 // its free bit positions (8 for an empty byte). Free bits are 0, so the last byte of a
-// segment is padded with 0-bits. The coding loops write through a BitWriter, which keeps up to
-// 64 bits in a register and hands the stream whole bytes.
+// segment is padded with 0-bits: on purpose, where ITU-T T.81 has 1-bits, since the encoder's
+// files always have been padded so and decoders accept either. The coding loops write through a
+// BitWriter, which keeps up to 64 bits in a register and hands the stream whole bytes.
 #ifndef QUORVANTE_JPGOUTPUTSTREAM_H
 #define QUORVANTE_JPGOUTPUTSTREAM_H
 
@@ -23,7 +24,8 @@ class JpegOutputStream : public virtual OutputByteStream {
   // AssertionFailure and nothing is written.
   void OutputBits(std::int32_t bits, std::uint32_t count);
 
-  // Ends bit mode; a partly filled byte stays in the output with its free bits 0.
+  // Ends bit mode; a partly filled byte stays in the output with its free bits 0 (deliberately,
+  // as above).
   void ExitBitMode() {
     if (bitPosition != 8) NextByte();
     bitPosition = -1;

@@ -90,6 +90,8 @@ constexpr QuantizationSet kLuminance5 = {{
      63,  71,  95, 150, 255, 255, 255, 255,
     115, 127, 166, 255, 255, 255, 255, 255}};
 
+// K.1 halved, but for 28 and 26 in rows 1 and 2 of column 5: the stored set's own values, which
+// files made at these qualities carry, not slips to mend.
 constexpr QuantizationSet kLuminance6 = {{
       8,   5,   5,   8,  12,  20,  25,  30,
       6,   6,   7,   9,  13,  28,  30,  27,
@@ -140,6 +142,8 @@ constexpr QuantizationSet kLuminance10 = {{
       6,   6,   7,   9,  12,  16,  21,  27,
       7,   8,   9,  11,  14,  20,  27,  36}};
 
+// Symmetric but for 88 in row 7, column 6 (99 in row 6, column 7): the stored set's own value,
+// which files made at these qualities carry.
 constexpr QuantizationSet kChrominance1 = {{
      36,  36,  37,  39,  42,  45,  50,  54,
      36,  37,  39,  42,  45,  50,  54,  60,
@@ -167,36 +171,8 @@ void Load(const QuantizationSet& set, std::uint16_t* values) {
 
 }  // namespace
 
-// 1 / (8 * a(u) * a(v)) with a(0) = 1 and a(k) = sqrt(2) * cos(k * pi / 16), each the double
-// nearest to the exact value. Stored rather than computed so that no C library's cos can move
-// a coefficient, and exact where the value is: 1/8 wherever u and v are 0 or 4, so that a
-// quotient of exactly k + 1/2 there rounds away from zero as it should. Evaluating the formula
-// in doubles instead lands up to 6 units in the last place away.
-// clang-format off
-const double JpegQuantizationTable::TransformScale[64] = {
-    0x1.0000000000000p-3, 0x1.7121a5527fe8bp-4, 0x1.87de2a6aea963p-4, 0x1.b36b92c91e7cfp-4,
-    0x1.0000000000000p-3, 0x1.45d3819f43820p-3, 0x1.d906bcf328d46p-3, 0x1.cfefefc82ff2ap-2,
-    0x1.7121a5527fe8bp-4, 0x1.0a210181ef62ap-4, 0x1.1a855dec071b5p-4, 0x1.39eba4513c3efp-4,
-    0x1.7121a5527fe8bp-4, 0x1.d5d0b08498ed7p-4, 0x1.550870d950be0p-3, 0x1.4e7ae9144f0fcp-2,
-    0x1.87de2a6aea963p-4, 0x1.1a855dec071b5p-4, 0x1.2bec333018867p-4, 0x1.4d41964ffbcc7p-4,
-    0x1.87de2a6aea963p-4, 0x1.f2c0ce616fa26p-4, 0x1.6a09e667f3bcdp-3, 0x1.63150b15e8536p-2,
-    0x1.b36b92c91e7cfp-4, 0x1.39eba4513c3efp-4, 0x1.4d41964ffbcc7p-4, 0x1.724b6105c2f32p-4,
-    0x1.b36b92c91e7cfp-4, 0x1.1517a7bdb3895p-3, 0x1.92469c0dcf32dp-3, 0x1.8a8bd3ded9c4ap-2,
-    0x1.0000000000000p-3, 0x1.7121a5527fe8bp-4, 0x1.87de2a6aea963p-4, 0x1.b36b92c91e7cfp-4,
-    0x1.0000000000000p-3, 0x1.45d3819f43820p-3, 0x1.d906bcf328d46p-3, 0x1.cfefefc82ff2ap-2,
-    0x1.45d3819f43820p-3, 0x1.d5d0b08498ed7p-4, 0x1.f2c0ce616fa26p-4, 0x1.1517a7bdb3895p-3,
-    0x1.45d3819f43820p-3, 0x1.9eb2b5dd4f935p-3, 0x1.2d062ef88e319p-2, 0x1.273d748a2787ep-1,
-    0x1.d906bcf328d46p-3, 0x1.550870d950be0p-3, 0x1.6a09e667f3bcdp-3, 0x1.92469c0dcf32dp-3,
-    0x1.d906bcf328d46p-3, 0x1.2d062ef88e319p-2, 0x1.b504f333f9de6p-2, 0x1.ac9f440aaf0f3p-1,
-    0x1.cfefefc82ff2ap-2, 0x1.4e7ae9144f0fcp-2, 0x1.63150b15e8536p-2, 0x1.8a8bd3ded9c4ap-2,
-    0x1.cfefefc82ff2ap-2, 0x1.273d748a2787ep-1, 0x1.ac9f440aaf0f3p-1, 0x1.a462e31bdae84p+0,
-};
-// clang-format on
-
 JpegQuantizationTable::JpegQuantizationTable() {
   for (auto& value : values) value = 0;
-  for (auto& reciprocal : scaledReciprocals) reciprocal = 0.0;
-  for (auto& reciprocal : columnwiseReciprocals) reciprocal = 0.0;
 }
 
 std::uint32_t JpegQuantizationTable::SelectSet(std::uint32_t quality, std::uint32_t setCount) {
@@ -212,14 +188,6 @@ void JpegQuantizationTable::LoadLuminanceValues(std::uint32_t quality) {
 
 void JpegQuantizationTable::LoadChrominanceValues(std::uint32_t quality) {
   Load(kChrominanceSets[SelectSet(quality, ChrominanceSetCount)], values);
-}
-
-void JpegQuantizationTable::BuildScaledReciprocals() {
-  // A zero value would make the transform convert an infinity to an integer.
-  for (int i = 0; i < 64; ++i) QUORVANTE_ASSERT(values[i] != 0, "jpeg\\jpgquantizationtable");
-  for (int i = 0; i < 64; ++i) scaledReciprocals[i] = TransformScale[i] / values[i];
-  for (int i = 0; i < 64; ++i) columnwiseReciprocals[i % 8 * 8 + i / 8] = scaledReciprocals[i];
-  floatQuantization = BuildFloatQuantization(scaledReciprocals);
 }
 
 void JpegQuantizationTable::WriteValues(OutputByteStream& stream) const {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "Graphics/rasterimage.h"
@@ -163,6 +164,9 @@ TEST(BmpEncoder, SettingsAndBitDepthErrors) {
   encoder.WriteImage(out, RasterImage(1, 1, 0));
   EXPECT_EQ(out.str().size(), 58u);  // still 24 bits
 }
+
+// The layout throws the class the encoder's callers catch by the encoder's name.
+static_assert(std::is_same_v<BmpEncoder::BmpError, BmpError>);
 
 TEST(BmpEncoder, EmptyImageWritesNothing) {
   BmpEncoder encoder;

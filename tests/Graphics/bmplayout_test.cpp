@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Graphics/bmpencoder.h"
+#include <type_traits>
+
+#include "Graphics/bmperror.h"
 
 namespace Quorvante {
 namespace {
@@ -31,6 +33,10 @@ TEST(BmpLayout, SizesOfFilesThatFit) {
   }
 }
 
+// Callers of the layout alone (a save driver's check before anything is drawn) catch its
+// refusals as the library's base.
+static_assert(std::is_base_of_v<GraphicsException, BmpError>);
+
 TEST(BmpLayout, RefusedSizes) {
   struct Case {
     std::uint32_t width, height;
@@ -49,7 +55,7 @@ TEST(BmpLayout, RefusedSizes) {
     try {
       BmpLayoutOf(c.width, c.height, c.bits);
       ADD_FAILURE() << c.width << "x" << c.height << " at " << c.bits << " bits was accepted";
-    } catch (const BmpEncoder::BmpError& e) {
+    } catch (const BmpError& e) {
       EXPECT_STREQ(e.what(), c.text) << c.width << "x" << c.height;
     }
   }

@@ -43,13 +43,14 @@ INSTANTIATE_TEST_SUITE_P(Examples, PixelConversionTest,
 
 // Three components with the tables of quality 100 (all values 1), as an encoder holds them.
 struct Components {
-  std::array<Quorvante::JpegQuantizationTable, 2> tables;
+  std::array<Quorvante::ForwardDctTable, 2> tables;
   std::array<JpegEncoderComponent, 3> c;
   Components() {
-    tables[0].LoadLuminanceValues(100);
-    tables[1].LoadChrominanceValues(100);
-    for (auto& t : tables) t.BuildScaledReciprocals();
-    for (int i = 0; i < 3; ++i) c[i].SetQuantizationTable(&tables[i == 0 ? 0 : 1]);
+    std::array<Quorvante::JpegQuantizationTable, 2> quantization;
+    quantization[0].LoadLuminanceValues(100);
+    quantization[1].LoadChrominanceValues(100);
+    for (int i = 0; i < 2; ++i) tables[i] = Quorvante::BuildForwardDctTable(quantization[i].values);
+    for (int i = 0; i < 3; ++i) c[i].SetTransformTable(&tables[i == 0 ? 0 : 1]);
   }
 };
 

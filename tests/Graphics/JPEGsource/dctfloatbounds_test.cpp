@@ -7,19 +7,26 @@
 #include <vector>
 
 #include "Graphics/JPEGsource/jpgdctfloatbounds.h"
+#include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/JPEGsource/jpgquantizationtable.h"
 #include "plaintransform.h"
 
 namespace Quorvante {
 namespace {
 
-std::vector<JpegQuantizationTable> TablesFloatsServe() {
-  std::vector<JpegQuantizationTable> tables;
+// A quantization table with the transform's form of it, as the encoder keeps them.
+struct Table {
+  JpegQuantizationTable quantization;
+  ForwardDctTable transform;
+};
+
+std::vector<Table> TablesFloatsServe() {
+  std::vector<Table> tables;
   for (std::uint32_t quality : {25u, 50u, 75u, 90u}) {
-    tables.emplace_back().LoadLuminanceValues(quality);
-    tables.emplace_back().LoadChrominanceValues(quality);
+    tables.emplace_back().quantization.LoadLuminanceValues(quality);
+    tables.emplace_back().quantization.LoadChrominanceValues(quality);
   }
-  for (auto& table : tables) table.BuildScaledReciprocals();
+  for (Table& table : tables) table.transform = BuildForwardDctTable(table.quantization.values);
   return tables;
 }
 
@@ -61,7 +68,7 @@ std::vector<std::vector<std::uint8_t>> TestBlocks() {
 // a float quotient never lies farther from the double one than its limit leaves room for, and
 // the exact outputs are the same integer in both.
 TEST(DctFloatBounds, FloatQuotientsStayWithinTheirBoundOfTheDoubleOnes) {
-  const std::vector<JpegQuantizationTable> tables = TablesFloatsServe();
+  const std::vector<Table> tables = TablesFloatsServe();
   for (const std::vector<std::uint8_t>& samples : TestBlocks()) {
     SampleBlock block;
     std::copy(samples.begin(), samples.end(), block);
@@ -70,16 +77,16 @@ TEST(DctFloatBounds, FloatQuotientsStayWithinTheirBoundOfTheDoubleOnes) {
     PlainTransformOutputs(block, floats);
     PlainTransformOutputs(block, doubles);
     for (int i : kExactOutputs) ASSERT_EQ(static_cast<double>(floats[i]), doubles[i]) << i;
-    for (const JpegQuantizationTable& table : tables) {
-      const FloatQuantization& quantization = table.floatQuantization;
+    for (const Table& table : tables) {
+      const FloatQuantization& quantization = table.transform.floatQuantization;
       for (int i = 0; i < 64; ++i) {
         if (std::count(std::begin(kExactOutputs), std::end(kExactOutputs), i) != 0) continue;
         const int column = i % 8 * 8 + i / 8;
         const float floatQuotient = floats[i] * quantization.reciprocals[column];
-        const double doubleQuotient = doubles[i] * table.scaledReciprocals[i];
+        const double doubleQuotient = doubles[i] * table.transform.scaledReciprocals[i];
         const double room = 0.5 - static_cast<double>(quantization.limits[column]);
         ASSERT_LE(std::fabs(static_cast<double>(floatQuotient) - doubleQuotient), room)
-            << "index " << i << " quantization " << table.values[i];
+            << "index " << i << " quantization " << table.quantization.values[i];
       }
     }
   }
@@ -88,14 +95,14 @@ TEST(DctFloatBounds, FloatQuotientsStayWithinTheirBoundOfTheDoubleOnes) {
 // Floats are tried first where few blocks go back to doubles, and not with the finest tables,
 // whose large quotients floats cannot round surely.
 TEST(DctFloatBounds, FloatsAreTriedWhereFewBlocksFallBack) {
-  for (const JpegQuantizationTable& table : TablesFloatsServe()) {
-    EXPECT_TRUE(table.floatQuantization.pays) << "quantization " << table.values[0];
+  for (const Table& table : TablesFloatsServe()) {
+    EXPECT_TRUE(table.transform.floatQuantization.pays)
+        << "quantization " << table.quantization.values[0];
   }
   JpegQuantizationTable finest;
   finest.LoadLuminanceValues(100);
-  finest.BuildScaledReciprocals();
-  EXPECT_FALSE(finest.floatQuantization.pays);
-  EXPECT_FALSE(JpegQuantizationTable().floatQuantization.pays);  // not built: doubles
+  EXPECT_FALSE(BuildForwardDctTable(finest.values).floatQuantization.pays);
+  EXPECT_FALSE(ForwardDctTable().floatQuantization.pays);  // not built: doubles
 }
 
 }  // namespace

@@ -137,13 +137,13 @@ ExpectedComponent ExpectedDataUnits(const RasterImage& image, std::uint32_t qual
                                     bool grayscale) {
   const int width = image.Width();
   const int height = image.Height();
-  Quorvante::JpegQuantizationTable table;
+  Quorvante::JpegQuantizationTable quantization;
   if (componentId == 1) {
-    table.LoadLuminanceValues(quality);
+    quantization.LoadLuminanceValues(quality);
   } else {
-    table.LoadChrominanceValues(quality);
+    quantization.LoadChrominanceValues(quality);
   }
-  table.BuildScaledReciprocals();
+  const Quorvante::ForwardDctTable table = Quorvante::BuildForwardDctTable(quantization.values);
 
   int hRatio = 1, vRatio = 1;
   int componentWidth = width, componentHeight = height;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -9,32 +10,56 @@
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/JPEGsource/jpgquantizationtable.h"
 #include "Graphics/JPEGsource/jpgzigzag.h"
+#include "Graphics/graphicsexceptions.h"
 #include "plaintransform.h"
 
 namespace Quorvante {
 namespace {
 
-using DctPath = void (*)(const std::uint8_t*, std::size_t, const JpegQuantizationTable&,
-                         std::int16_t*);
+using DctPath = void (*)(const std::uint8_t*, std::size_t, const ForwardDctTable&, std::int16_t*);
 
-// The transform's coefficients back in natural order (the encoder keeps them in zigzag order).
-void NaturalDct(const SampleBlock& block, const JpegQuantizationTable& table, std::int16_t* out,
-                DctPath path = ForwardDct) {
-  std::int16_t zigzag[64];
-  path(block, 8, table, zigzag);
-  for (int k = 0; k < 64; ++k) out[ZigzagOrder[k]] = zigzag[k];
-}
+// A quantization table's values beside the transform's form of them, as the encoder keeps them.
+struct Table {
+  std::uint16_t values[64];
+  ForwardDctTable transform;
+};
 
-JpegQuantizationTable UniformTable(std::uint16_t dc, std::uint16_t ac) {
-  JpegQuantizationTable table;
-  for (auto& value : table.values) value = ac;
-  table.values[0] = dc;
-  table.BuildScaledReciprocals();
+Table Built(const std::uint16_t (&values)[64]) {
+  Table table;
+  std::copy(values, values + 64, table.values);
+  table.transform = BuildForwardDctTable(values);
   return table;
 }
 
+Table LuminanceTable(std::uint32_t quality) {
+  JpegQuantizationTable quantization;
+  quantization.LoadLuminanceValues(quality);
+  return Built(quantization.values);
+}
+
+Table ChrominanceTable(std::uint32_t quality) {
+  JpegQuantizationTable quantization;
+  quantization.LoadChrominanceValues(quality);
+  return Built(quantization.values);
+}
+
+Table UniformTable(std::uint16_t dc, std::uint16_t ac) {
+  std::uint16_t values[64];
+  for (auto& value : values) value = ac;
+  values[0] = dc;
+  return Built(values);
+}
+
+// The transform's coefficients back in natural order (the encoder keeps them in zigzag order).
+void NaturalDct(const SampleBlock& block, const Table& table, std::int16_t* out,
+                DctPath path = ForwardDct) {
+  std::int16_t zigzag[64];
+  path(block, 8, table.transform, zigzag);
+  for (int k = 0; k < 64; ++k) out[ZigzagOrder[k]] = zigzag[k];
+}
+
 std::vector<std::int16_t> Transform(const std::function<int(int, int)>& sample,
-                                    const JpegQuantizationTable& table) {
+                                    const Table& table) {
   SampleBlock block;
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 8; ++c) block[8 * r + c] = static_cast<std::uint8_t>(sample(r, c));
@@ -52,6 +77,55 @@ TEST(ForwardDct, ConstantsAreTheFormulaEvaluatedInDoubles) {
   EXPECT_NEAR(ForwardDctConstants::C4, 0.7071067811865476, 1e-16);
   EXPECT_NEAR(ForwardDctConstants::K2, 0.5411961001461970, 1e-16);
   EXPECT_NEAR(ForwardDctConstants::K6, 1.3065629648763764, 1e-15);
+}
+
+long double ExactScale(int u, int v) {
+  const long double pi = std::acos(-1.0L);
+  auto a = [pi](int k) { return k == 0 ? 1.0L : std::sqrt(2.0L) * std::cos(k * pi / 16); };
+  return 1 / (8 * a(u) * a(v));
+}
+
+TEST(ForwardDct, ScaleHoldsTheNearestDoubles) {
+  for (int v = 0; v < 8; ++v) {
+    for (int u = 0; u < 8; ++u) {
+      SCOPED_TRACE(testing::Message() << "u " << u << ", v " << v);
+      const double stored = ForwardDctConstants::Scale[8 * v + u];
+      const long double exact = ExactScale(u, v);
+      const long double error = std::fabs(stored - exact);
+      EXPECT_LT(error, std::fabs(std::nextafter(stored, 1.0) - exact));
+      EXPECT_LT(error, std::fabs(std::nextafter(stored, 0.0) - exact));
+      EXPECT_EQ(stored, ForwardDctConstants::Scale[8 * u + v]);  // symmetric
+      // a(4) = 1 exactly, so frequency 4 scales like frequency 0.
+      if (u == 4) {
+        EXPECT_EQ(stored, ForwardDctConstants::Scale[8 * v]);
+      }
+      if (u % 4 == 0 && v % 4 == 0) {
+        EXPECT_EQ(stored, 0.125);
+      }
+    }
+  }
+  EXPECT_NEAR(ForwardDctConstants::Scale[1], 0.0901, 1e-4);
+}
+
+TEST(ForwardDctTable, ReciprocalsDivideTheScaleByTheValueInBothLayouts) {
+  JpegQuantizationTable quantization;
+  quantization.LoadLuminanceValues(75);
+  const ForwardDctTable table = BuildForwardDctTable(quantization.values);
+  EXPECT_EQ(table.scaledReciprocals[0], 0.125 / 8);
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_EQ(table.scaledReciprocals[i], ForwardDctConstants::Scale[i] / quantization.values[i]);
+    // Column by column: natural index 8 * v + u at 8 * u + v.
+    EXPECT_EQ(table.columnwiseReciprocals[i % 8 * 8 + i / 8], table.scaledReciprocals[i]) << i;
+  }
+}
+
+// A table never loaded (all 0) would send infinities into the transform's conversions.
+TEST(ForwardDctTable, ATableWithAZeroValueIsRefused) {
+  EXPECT_THROW(BuildForwardDctTable(JpegQuantizationTable().values), AssertionFailure);
+  JpegQuantizationTable quantization;
+  quantization.LoadLuminanceValues(75);
+  quantization.values[63] = 0;
+  EXPECT_THROW(BuildForwardDctTable(quantization.values), AssertionFailure);
 }
 
 struct FlatCase {
@@ -103,9 +177,9 @@ std::vector<NamedDctPath> RunnableDctPaths() {
 // Each of paths against the step-by-step transform: where the first one differs, if one does.
 ::testing::AssertionResult PathsGiveThePlainTransform(const std::vector<NamedDctPath>& paths,
                                                       const SampleBlock& block,
-                                                      const JpegQuantizationTable& table) {
+                                                      const Table& table) {
   std::int16_t expected[64];
-  PlainForwardDct(block, table.scaledReciprocals, expected);
+  PlainForwardDct(block, table.transform.scaledReciprocals, expected);
   for (const auto& [name, path] : paths) {
     std::int16_t actual[64];
     NaturalDct(block, table, actual, path);
@@ -121,11 +195,7 @@ std::vector<NamedDctPath> RunnableDctPaths() {
 
 TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
   std::mt19937 random(77);
-  JpegQuantizationTable tables[3];
-  tables[0].LoadLuminanceValues(75);
-  tables[1].LoadChrominanceValues(100);
-  tables[2].LoadLuminanceValues(20);
-  for (auto& table : tables) table.BuildScaledReciprocals();
+  const Table tables[3] = {LuminanceTable(75), ChrominanceTable(100), LuminanceTable(20)};
   const std::vector<NamedDctPath> paths = RunnableDctPaths();
   for (int n = 0; n < 30000; ++n) {
     SampleBlock block;
@@ -143,16 +213,15 @@ TEST(ForwardDct, GivesTheBitsOfTheStepByStepTransform) {
 // quality, every version must give the step-by-step transform's bits, and so must the encoder's
 // entry point.
 TEST(ForwardDct, FlatBlocksAtEveryLevelGiveTheBitsOfTheStepByStepTransform) {
-  std::vector<JpegQuantizationTable> tables;
+  std::vector<Table> tables;
   for (std::uint32_t quality : {1u, 10u, 50u, 75u, 90u, 100u}) {
-    tables.emplace_back().LoadLuminanceValues(quality);
-    tables.emplace_back().LoadChrominanceValues(quality);
+    tables.push_back(LuminanceTable(quality));
+    tables.push_back(ChrominanceTable(quality));
   }
   tables.push_back(UniformTable(1, 1));
   tables.push_back(UniformTable(255, 3));
-  for (auto& table : tables) table.BuildScaledReciprocals();
   const std::vector<NamedDctPath> paths = RunnableDctPaths();
-  for (const JpegQuantizationTable& table : tables) {
+  for (const Table& table : tables) {
     for (int level = 0; level < 256; ++level) {
       SampleBlock block;
       for (auto& sample : block) sample = static_cast<std::uint8_t>(level);
@@ -166,16 +235,13 @@ TEST(ForwardDct, FlatBlocksAtEveryLevelGiveTheBitsOfTheStepByStepTransform) {
 // like, exactly) and within a hair of them, where a transform in floats could round otherwise
 // than the one in doubles: every version must still give the step-by-step transform's bits.
 TEST(ForwardDct, QuotientsOnAndNearRoundingTiesGiveTheBitsOfTheStepByStepTransform) {
-  std::vector<JpegQuantizationTable> tables;
+  std::vector<Table> tables;
   for (std::uint16_t value : {4, 6, 8, 16}) tables.push_back(UniformTable(value, value));
-  for (std::uint32_t quality : {50u, 75u, 90u}) {
-    tables.emplace_back().LoadLuminanceValues(quality);
-    tables.back().BuildScaledReciprocals();
-  }
+  for (std::uint32_t quality : {50u, 75u, 90u}) tables.push_back(LuminanceTable(quality));
 #if QUORVANTE_AVX_PATHS
   // The tables this test is for: those with which the floats are tried first.
-  for (const JpegQuantizationTable& table : tables) {
-    ASSERT_TRUE(table.floatQuantization.pays) << "quantization " << table.values[1];
+  for (const Table& table : tables) {
+    ASSERT_TRUE(table.transform.floatQuantization.pays) << "quantization " << table.values[1];
   }
 #endif
   const std::vector<NamedDctPath> paths = RunnableDctPaths();
@@ -205,9 +271,7 @@ TEST(ForwardDct, BlocksWhereFloatsWouldRoundOtherwiseGiveTheBitsOfTheDoubles) {
        170, 173, 152, 182, 181, 143, 161, 200, 160, 154, 161, 200, 166, 198, 166, 154,
        170, 178, 153, 155, 168, 198, 153, 175, 164, 140, 186, 161, 164, 154, 164, 171},
   };
-  JpegQuantizationTable table;
-  table.LoadLuminanceValues(75);
-  table.BuildScaledReciprocals();
+  const Table table = LuminanceTable(75);
   for (const SampleBlock& block : blocks) {
     EXPECT_TRUE(PathsGiveThePlainTransform(RunnableDctPaths(), block, table));
   }
@@ -215,13 +279,13 @@ TEST(ForwardDct, BlocksWhereFloatsWouldRoundOtherwiseGiveTheBitsOfTheDoubles) {
 
 // A block with one sample apart from the rest is not flat, wherever that sample is.
 TEST(ForwardDct, ABlockWithOneSampleApartIsTransformedWhole) {
-  const JpegQuantizationTable table = UniformTable(1, 1);
+  const Table table = UniformTable(1, 1);
   for (int i = 0; i < 64; ++i) {
     SampleBlock block;
     for (auto& sample : block) sample = 200;
     block[i] = 199;
     std::int16_t expected[64];
-    PlainForwardDct(block, table.scaledReciprocals, expected);
+    PlainForwardDct(block, table.transform.scaledReciprocals, expected);
     std::int16_t actual[64];
     NaturalDct(block, table, actual);
     for (int k = 0; k < 64; ++k) ASSERT_EQ(actual[k], expected[k]) << "sample " << i;
@@ -231,17 +295,15 @@ TEST(ForwardDct, ABlockWithOneSampleApartIsTransformedWhole) {
 // A row of blocks side by side, flat ones among them, comes out as each block's own transform
 // from every version's row loop and from the encoder's row entry point.
 TEST(ForwardDct, ARowOfBlocksGivesEachBlocksTransform) {
-  using RowPath = void (*)(const std::uint8_t*, std::size_t, std::uint32_t,
-                           const JpegQuantizationTable&, std::int16_t*);
+  using RowPath = void (*)(const std::uint8_t*, std::size_t, std::uint32_t, const ForwardDctTable&,
+                           std::int16_t*);
   std::vector<std::pair<const char*, RowPath>> rowPaths = {{"chosen", ForwardDctRow},
                                                            {"SSE2", forward_dct_paths::Sse2Row}};
 #if QUORVANTE_AVX_PATHS
   if (UseAvx()) rowPaths.push_back({"AVX", forward_dct_paths::AvxRow});
   if (UseAvx512()) rowPaths.push_back({"AVX-512", forward_dct_paths::Avx512Row});
 #endif
-  JpegQuantizationTable table;
-  table.LoadLuminanceValues(75);
-  table.BuildScaledReciprocals();
+  const ForwardDctTable table = LuminanceTable(75).transform;
   constexpr std::uint32_t kBlocks = 13;
   constexpr std::size_t kStride = 8 * kBlocks + 5;  // rows wider than the blocks
   std::mt19937 random(21);
@@ -277,11 +339,7 @@ TEST(ForwardDct, ARowOfBlocksGivesEachBlocksTransform) {
 // The DC coefficient alone, for passes that read nothing else, is the transform's own.
 TEST(ForwardDct, DcAloneGivesTheBitsOfTheTransform) {
   std::mt19937 random(4);
-  JpegQuantizationTable tables[3];
-  tables[0].LoadLuminanceValues(75);
-  tables[1].LoadChrominanceValues(100);
-  tables[2].LoadLuminanceValues(3);
-  for (auto& table : tables) table.BuildScaledReciprocals();
+  const Table tables[3] = {LuminanceTable(75), ChrominanceTable(100), LuminanceTable(3)};
   for (int n = 0; n < 20000; ++n) {
     SampleBlock block;
     const int base = static_cast<int>(random() % 256);
@@ -290,7 +348,7 @@ TEST(ForwardDct, DcAloneGivesTheBitsOfTheTransform) {
       sample = static_cast<std::uint8_t>(n % 2 == 0 ? base : random() % 256);
     }
     block[n % 64] = static_cast<std::uint8_t>(random() % 256);
-    const JpegQuantizationTable& table = tables[n % 3];
+    const ForwardDctTable& table = tables[n % 3].transform;
     std::int16_t unit[64];
     ForwardDct(block, 8, table, unit);
     ASSERT_EQ(ForwardDctDc(block, 8, table), unit[0]) << "block " << n;
@@ -314,12 +372,9 @@ long double ReferenceQuotient(const SampleBlock& block, int u, int v, std::uint1
 
 TEST(ForwardDct, AgreesWithTheDefinitionOverManyBlocks) {
   std::mt19937 random(20261211);
-  JpegQuantizationTable quality75, quality100, quality10;
-  quality75.LoadLuminanceValues(75);
-  quality100.LoadLuminanceValues(100);
-  quality10.LoadChrominanceValues(10);
-  for (JpegQuantizationTable* table : {&quality75, &quality100, &quality10})
-    table->BuildScaledReciprocals();
+  const Table quality75 = LuminanceTable(75);
+  const Table quality100 = LuminanceTable(100);
+  const Table quality10 = ChrominanceTable(10);
 
   // Noise, extremes and smooth ramps: every frequency and the largest magnitudes.
   std::vector<std::function<int(int, int)>> kinds = {
@@ -333,9 +388,7 @@ TEST(ForwardDct, AgreesWithTheDefinitionOverManyBlocks) {
     SampleBlock block;
     auto& kind = kinds[static_cast<std::size_t>(n) % kinds.size()];
     for (int i = 0; i < 64; ++i) block[i] = static_cast<std::uint8_t>(kind(i / 8, i % 8));
-    const JpegQuantizationTable& table = n % 3 == 0   ? quality75
-                                         : n % 3 == 1 ? quality100
-                                                      : quality10;
+    const Table& table = n % 3 == 0 ? quality75 : n % 3 == 1 ? quality100 : quality10;
     std::int16_t out[64];
     NaturalDct(block, table, out);
     for (int i = 0; i < 64; ++i) {

@@ -296,6 +296,30 @@ TEST(HuffmanTable, CountSymbolCountsAndResetStartsOver) {
   EXPECT_EQ(CodeText(table, 9), "");
 }
 
+// Counting a run of symbols at once spreads them over several banks; the table built from
+// them is the one their counting one by one gives, for runs of every length around the groups
+// of four, and the counts of a Reset table start from nothing in every bank.
+TEST(HuffmanTable, SymbolsCountedAtOnceGiveTheTableOfCountingOneByOne) {
+  std::mt19937 random(99);
+  JpegHuffmanTable atOnce;
+  for (std::uint32_t n : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 13u, 64u, 1001u}) {
+    SCOPED_TRACE(n);
+    std::vector<std::uint8_t> run(n);
+    // Few distinct symbols, so that equal ones land in every bank.
+    for (auto& symbol : run) symbol = static_cast<std::uint8_t>(random() % 6 * 40);
+    JpegHuffmanTable oneByOne;
+    for (std::uint8_t symbol : run) oneByOne.CountSymbol(symbol);
+    oneByOne.CountSymbol(7);
+    atOnce.Reset();
+    atOnce.CountSymbols(n, [&](std::uint32_t k) { return run[k]; });
+    atOnce.CountSymbol(7);
+    oneByOne.Build();
+    atOnce.Build();
+    EXPECT_EQ(LengthCounts(atOnce), LengthCounts(oneByOne));
+    for (int s = 0; s < 256; ++s) ASSERT_EQ(CodeText(atOnce, s), CodeText(oneByOne, s)) << s;
+  }
+}
+
 TEST(HuffmanTable, BuildTwiceWithoutResetChangesNothing) {
   JpegHuffmanTable table;
   Count(table, PowersOfTwo(20));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -74,11 +73,10 @@ TEST(QuantizationTable, QualityOutsideOneToHundredIsRejectedAndChangesNothing) {
   EXPECT_EQ(Sum(table), kLuminanceSums[8]);
 }
 
-TEST(QuantizationTable, ANewTableHoldsZerosAndCannotPrepareReciprocals) {
+TEST(QuantizationTable, ANewTableHoldsZeros) {
   JpegQuantizationTable table;
   EXPECT_EQ(Sum(table), 0);
   EXPECT_FALSE(table.used);
-  EXPECT_THROW(table.BuildScaledReciprocals(), AssertionFailure);
 }
 
 TEST(QuantizationTable, StandardSetsAreTheExampleTablesOfTheStandard) {
@@ -147,44 +145,5 @@ TEST(QuantizationTable, WritesTheValuesInZigzagOrderAsBytes) {
 }
 
 // 1 / (8 * a(u) * a(v)) in long double, 11 bits finer than double.
-long double ExactScale(int u, int v) {
-  const long double pi = std::acos(-1.0L);
-  auto a = [pi](int k) { return k == 0 ? 1.0L : std::sqrt(2.0L) * std::cos(k * pi / 16); };
-  return 1 / (8 * a(u) * a(v));
-}
-
-TEST(QuantizationTable, TransformScaleHoldsTheNearestDoubles) {
-  for (int v = 0; v < 8; ++v) {
-    for (int u = 0; u < 8; ++u) {
-      SCOPED_TRACE(testing::Message() << "u " << u << ", v " << v);
-      const double stored = JpegQuantizationTable::TransformScale[8 * v + u];
-      const long double exact = ExactScale(u, v);
-      const long double error = std::fabs(stored - exact);
-      EXPECT_LT(error, std::fabs(std::nextafter(stored, 1.0) - exact));
-      EXPECT_LT(error, std::fabs(std::nextafter(stored, 0.0) - exact));
-      EXPECT_EQ(stored, JpegQuantizationTable::TransformScale[8 * u + v]);  // symmetric
-      // a(4) = 1 exactly, so frequency 4 scales like frequency 0.
-      if (u == 4) {
-        EXPECT_EQ(stored, JpegQuantizationTable::TransformScale[8 * v]);
-      }
-      if (u % 4 == 0 && v % 4 == 0) {
-        EXPECT_EQ(stored, 0.125);
-      }
-    }
-  }
-  EXPECT_NEAR(JpegQuantizationTable::TransformScale[1], 0.0901, 1e-4);
-}
-
-TEST(QuantizationTable, ScaledReciprocalsDivideTheScaleByTheValue) {
-  JpegQuantizationTable table;
-  table.LoadLuminanceValues(75);
-  table.BuildScaledReciprocals();
-  EXPECT_EQ(table.scaledReciprocals[0], 0.125 / 8);
-  for (int i = 0; i < 64; ++i) {
-    EXPECT_EQ(table.scaledReciprocals[i],
-              JpegQuantizationTable::TransformScale[i] / table.values[i]);
-  }
-}
-
 }  // namespace
 }  // namespace Quorvante
