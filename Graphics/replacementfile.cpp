@@ -12,6 +12,9 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+
+#include <filesystem>
+#include <system_error>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,15 +60,51 @@ std::string NoNewFile(const std::string& target, const std::string& folder, int 
          std::strerror(reason) + ")";
 }
 
+std::string NotRegular(const std::string& target) {
+  return target + " is not a regular file";
+}
+
+// Where a write to a name lands: the end of its chain of symbolic links, followed as the
+// system follows them, and what is there.
+struct Landing {
+  enum Kind {
+    kNothing,  // a new name: the file is made
+    kFile,     // a regular file: replaced, or written directly where we may not change it
+    kPipe,     // a pipe or a socket: never opened, as an open may wait for a reader for ever
+    kOther,    // a folder or a device: written directly
+  };
+  std::string name;     // the name replaced, made or opened
+  std::string refusal;  // why nothing is written at all: the chain cannot be followed
+  Kind kind = kNothing;
+  bool writable = false;  // a regular file we may change
+};
+
 #if defined(_WIN32)
 
-// False for a folder or a read-only file (writing it directly fails as it always did); the
-// name stays as given.
-bool Replaceable(const std::string& target, std::string& replaced, bool& exists) {
-  replaced = target;
-  DWORD attributes = GetFileAttributesA(target.c_str());
-  exists = attributes != INVALID_FILE_ATTRIBUTES;
-  return !exists || !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+// The name as given: a folder is written directly, and so is a read-only file (its open fails
+// as it always did).
+Landing Land(const std::string& target) {
+  Landing end;
+  end.name = target;
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return end;
+  end.kind = attributes & FILE_ATTRIBUTE_DIRECTORY ? Landing::kOther : Landing::kFile;
+  end.writable = !(attributes & FILE_ATTRIBUTE_READONLY);
+  return end;
+}
+
+// The host's own question, answered by the C++ library as it always was.
+std::string KindRefusalOf(const std::string& target) {
+  std::error_code ignored;
+  const auto status = std::filesystem::status(target, ignored);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return NotRegular(target);
+  }
+  return std::string();
+}
+
+std::FILE* OpenDirect(const std::string& name) {
+  return std::fopen(name.c_str(), "wb");
 }
 
 // Opens a file only if no file has the name; null with errno set otherwise.
@@ -113,32 +152,84 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
 
 #else
 
-// The file a chain of symbolic links ends at, even when it does not exist yet.
-std::string FollowLinks(const std::string& name) {
+// Follows target's symbolic links to the name written. The system's own resolution says
+// what is there, or that the chain is too long to follow; the links are followed by hand only
+// to find the name to replace (or, where the chain dangles, to make), which must lead to the
+// very file the system reached: a link is never replaced by a file when its target was meant.
+Landing Land(const std::string& target) {
   constexpr int kMaxLinks = 40;  // as the system's own limit on a path's links
-  std::string current = name;
-  for (int hop = 0; hop < kMaxLinks; ++hop) {
-    struct stat info;
-    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
-    std::string text(4096, '\0');
-    const ssize_t length = readlink(current.c_str(), text.data(), text.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) break;
-    text.resize(static_cast<std::size_t>(length));
-    const std::size_t slash = current.find_last_of('/');
-    current =
-        text[0] == '/' || slash == std::string::npos ? text : current.substr(0, slash + 1) + text;
+  Landing end;
+  end.name = target;
+  struct stat reached;
+  const bool exists = stat(target.c_str(), &reached) == 0;
+  if (!exists && errno == ELOOP) {
+    end.refusal = "Cannot write " + target + ": " + std::strerror(ELOOP);
+    return end;
   }
-  return current;
+  for (int hop = 0;; ++hop) {
+    struct stat info;
+    if (lstat(end.name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    int error = hop == kMaxLinks ? ELOOP : 0;
+    std::string text(4096, '\0');
+    if (error == 0) {
+      const ssize_t length = readlink(end.name.c_str(), text.data(), text.size());
+      if (length < 0) error = errno;
+      if (length == 0 || static_cast<std::size_t>(length) >= text.size()) error = ENAMETOOLONG;
+      if (error == 0) text.resize(static_cast<std::size_t>(length));
+    }
+    if (error != 0) {
+      end.refusal = "Cannot write " + target + ": " + std::strerror(error);
+      return end;
+    }
+    const std::size_t slash = end.name.find_last_of('/');
+    end.name =
+        text[0] == '/' || slash == std::string::npos ? text : end.name.substr(0, slash + 1) + text;
+  }
+  if (!exists) return end;  // a new name, or a chain that ends at one
+  struct stat named;
+  const bool same = stat(end.name.c_str(), &named) == 0 && named.st_dev == reached.st_dev &&
+                    named.st_ino == reached.st_ino;
+  if (S_ISREG(reached.st_mode)) {
+    if (!same) {
+      // A link the system resolves by itself (/proc/self/fd/N) to a deleted file, or one
+      // outside this process's view of the file system.
+      end.refusal = "Cannot write " + target +
+                    ": its symbolic links lead to a file that has no name to replace";
+      return end;
+    }
+    end.kind = Landing::kFile;
+    end.writable = access(end.name.c_str(), W_OK) == 0;
+    return end;
+  }
+  // Written through the name the system resolves, where the links by hand lead elsewhere
+  // (/dev/stdout to "pipe:[1234]").
+  if (!same) end.name = target;
+  end.kind =
+      S_ISFIFO(reached.st_mode) || S_ISSOCK(reached.st_mode) ? Landing::kPipe : Landing::kOther;
+  return end;
 }
 
-// True for a new name or a regular file we may write, with symbolic links followed to the
-// file they name. Anything else is written directly: a device, a pipe, a folder, and a file
-// we may not change, whose open then fails as it always did.
-bool Replaceable(const std::string& target, std::string& replaced, bool& exists) {
-  replaced = FollowLinks(target);
-  struct stat info;
-  exists = stat(replaced.c_str(), &info) == 0;
-  return !exists || (S_ISREG(info.st_mode) && access(replaced.c_str(), W_OK) == 0);
+std::string KindRefusalOf(const std::string& target) {
+  const Landing end = Land(target);
+  if (!end.refusal.empty()) return end.refusal;
+  if (end.kind == Landing::kPipe || end.kind == Landing::kOther) return NotRegular(target);
+  return std::string();
+}
+
+// Opens what is written directly, as fopen("wb") did, but without waiting: a device whose
+// open waits for a line or a medium fails instead. Writes then wait as usual.
+std::FILE* OpenDirect(const std::string& name) {
+  const int fd = open(name.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const int flags = fcntl(fd, F_GETFL);
+  std::FILE* stream = nullptr;
+  if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) stream = fdopen(fd, "wb");
+  if (stream == nullptr) {
+    const int reason = errno;
+    close(fd);
+    errno = reason;
+  }
+  return stream;
 }
 
 // Opens a file only if no file has the name; null with errno set otherwise. It takes the
@@ -195,26 +286,35 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+std::string ReplacementFile::KindRefusal(const std::string& target) {
+  return KindRefusalOf(target);
+}
+
 std::string ReplacementFile::Refusal(const std::string& target) {
-  std::string replaced;
-  bool exists = false;
-  if (!Replaceable(target, replaced, exists) || !exists) return std::string();
-  const std::string folder = FolderOf(replaced);
+  const Landing end = Land(target);
+  if (!end.refusal.empty()) return end.refusal;
+  if (end.kind == Landing::kPipe) return NotRegular(target);
+  if (end.kind != Landing::kFile || !end.writable) return std::string();
+  const std::string folder = FolderOf(end.name);
   if (const int reason = NewFileRefusal(folder)) return NoNewFile(target, folder, reason);
-  return KeptByItsOwner(target, replaced, folder);
+  return KeptByItsOwner(target, end.name, folder);
 }
 
 ReplacementFile::ReplacementFile(const std::string& target) {
-  bool exists = false;
-  direct = !Replaceable(target, replacedName, exists);
+  const Landing end = Land(target);
+  if (!end.refusal.empty()) throw ReplacementRefused(end.refusal);
+  if (end.kind == Landing::kPipe) throw ReplacementRefused(NotRegular(target));
+  const bool exists = end.kind != Landing::kNothing;
+  replacedName = end.name;
   writingName = replacedName;
+  direct = end.kind == Landing::kOther || (end.kind == Landing::kFile && !end.writable);
   if (!direct && exists) {
     const std::string refusal = KeptByItsOwner(target, replacedName, FolderOf(replacedName));
     if (!refusal.empty()) throw ReplacementRefused(refusal);
   }
   if (direct) {
-    // Devices, pipes and files we may not change are opened as they always were.
-    stream = std::fopen(writingName.c_str(), "wb");
+    // Devices, folders and files we may not change are opened as they always were.
+    stream = OpenDirect(writingName);
     if (stream == nullptr) openError = errno;
     return;
   }

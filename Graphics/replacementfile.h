@@ -13,10 +13,15 @@
 // user's file in a folder that lets only a file's owner remove or replace it (the sticky bit,
 // as on /tmp). Writing it in place would lose the old content to any failure.
 //
-// A target that exists and is no regular file (a device such as /dev/null, a pipe, a folder)
-// is written directly: there is no earlier content to keep, and replacing it would be wrong.
-// So is a file the writer may not change (its open fails as it always did). A symbolic link
-// keeps pointing at the file it names, which is the file replaced.
+// A device such as /dev/null, or a folder, is written directly: there is no earlier content to
+// keep, and replacing it would be wrong. It is opened without waiting, so a device that waits
+// for a line fails instead. So is a file the writer may not change (its open fails as it
+// always did). A pipe or a socket is refused before any open: an open for writing waits for a
+// reader, for ever where there is none.
+//
+// Symbolic links are followed as the system follows them, and a link keeps pointing at the
+// file it names, which is the file replaced. A chain the system will not follow (more than 40
+// links, a loop) is refused with its reason, and nothing is written.
 #ifndef QUORVANTE_REPLACEMENTFILE_H
 #define QUORVANTE_REPLACEMENTFILE_H
 
@@ -37,11 +42,16 @@ class ReplacementFile {
  public:
   // Creates the file to write: a temporary file beside the target, empty, under a name no
   // other file has, or the target itself where it is written directly. Throws
-  // ReplacementRefused when the target is an existing file beside which nothing can be made.
+  // ReplacementRefused when the target is an existing file beside which nothing can be made,
+  // a pipe, or a chain of links that cannot be followed.
   explicit ReplacementFile(const std::string& target);
   // Why a ReplacementFile for target would be refused, found without creating anything (so
   // that a long drawing need not come first); empty when it may go ahead.
   static std::string Refusal(const std::string& target);
+  // Why target is no file a picture may be saved to, its links followed as the writer follows
+  // them: a chain that cannot be followed, or something other than a regular file at its end
+  // ("<target> is not a regular file"). Empty for a regular file or a new name.
+  static std::string KindRefusal(const std::string& target);
   // Closes a stream not taken and removes the temporary file (or the directly written new
   // file) unless it has replaced the target.
   ~ReplacementFile();

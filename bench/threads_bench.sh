@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # rasqet-encode's default thread count against one thread (RASQET_THREADS=1), on an idle
-# machine and with a busy process spinning beside it, for baseline and progressive files with
+# machine, pinned to one CPU (taskset -c 0: the default should find one core and match one
+# thread) and with a busy process spinning beside it, for baseline and progressive files with
 # full and halved chrominance, on the CAD-like and photo-like pictures of jpeg_bench. The two
 # runs take turns for several rounds; the figures are medians of the whole process's wall time
 # and their ratio, default / one (above 1: the default's threads cost time).
@@ -18,6 +19,7 @@ dir=${BENCH_DIR:-${TMPDIR:-/tmp}/rasqet-threads-bench}
 sizes=${BENCH_SIZES:-4000x3000 8000x6000}
 [[ -x $encoder ]] || { echo "threads_bench: build first: bash scripts/build.sh native" >&2; exit 2; }
 command -v c++ >/dev/null || { echo "threads_bench: c++ not found" >&2; exit 2; }
+command -v taskset >/dev/null || { echo "threads_bench: taskset not found" >&2; exit 2; }
 mkdir -p "$dir"
 
 generator=$dir/jpeg_bench_images
@@ -42,8 +44,10 @@ run_ms() {
 spinner=
 trap '[[ -n $spinner ]] && kill "$spinner" 2>/dev/null; true' EXIT
 printf '%d rounds, medians, %d cores\n' "$rounds" "$(nproc)"
-printf '%-5s %-9s %-7s %-8s %9s %11s %6s\n' machine size picture file "one ms" "default ms" ratio
-for machine in idle busy; do
+printf '%-6s %-9s %-7s %-8s %9s %11s %6s\n' machine size picture file "one ms" "default ms" ratio
+for machine in idle pinned busy; do
+  pin=()
+  [[ $machine == pinned ]] && pin=(taskset -c 0)
   if [[ $machine == busy ]]; then
     (while :; do :; done) &
     spinner=$!
@@ -56,11 +60,11 @@ for machine in idle busy; do
         [[ $file == prog-* ]] && options+=(--progressive)
         input=$dir/$picture-$size.ppm one=() default=()
         for ((round = 0; round < rounds; round++)); do
-          one+=("$(run_ms RASQET_THREADS=1 "$encoder" "${options[@]}" "$input" "$dir/one.jpg")")
-          default+=("$(run_ms -u RASQET_THREADS "$encoder" "${options[@]}" "$input" "$dir/default.jpg")")
+          one+=("$(run_ms RASQET_THREADS=1 "${pin[@]}" "$encoder" "${options[@]}" "$input" "$dir/one.jpg")")
+          default+=("$(run_ms -u RASQET_THREADS "${pin[@]}" "$encoder" "${options[@]}" "$input" "$dir/default.jpg")")
         done
         o=$(printf '%s\n' "${one[@]}" | median) d=$(printf '%s\n' "${default[@]}" | median)
-        printf '%-5s %-9s %-7s %-8s %9d %11d %6.2f\n' "$machine" "$size" "$picture" "$file" \
+        printf '%-6s %-9s %-7s %-8s %9d %11d %6.2f\n' "$machine" "$size" "$picture" "$file" \
           "$o" "$d" "$(awk -v d="$d" -v o="$o" 'BEGIN { print d / o }')"
       done
     done

@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegwritechecks.h"
@@ -62,11 +60,9 @@ const SaveFormat* SaveFormatFor(const char* fileName) {
 
 std::string SaveRefusal(const SaveFormat& format, const char* fileName, std::int32_t width,
                         std::int32_t height) {
-  std::error_code ignored;
-  const auto status = std::filesystem::status(fileName, ignored);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    return std::string(fileName) + " is not a regular file";
-  }
+  // The name first: no setting makes a folder, a device or an endless chain of links a file.
+  const std::string notAFile = Quorvante::ReplacementFile::KindRefusal(fileName);
+  if (!notAFile.empty()) return notAFile;
   try {
     if (format.checkSettings != nullptr) format.checkSettings();
     // A size that is no size at all is the rasteriser's to report.

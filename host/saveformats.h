@@ -47,9 +47,10 @@ const SaveFormat* SaveFormatFor(const char* fileName);
 
 // Why `format` would refuse to write a width x height picture to fileName with the current
 // settings, found before the picture is drawn (which may take long): a target that exists and
-// is no regular file (a pipe would hang the write, a device takes nothing), a file that could
-// not be replaced, a size the format cannot hold, a setting it refuses. The writer's own
-// message; empty when the write may go ahead.
+// is no regular file, at the end of its symbolic links as the writer follows them (a pipe
+// would hang the write, a device takes nothing), a chain of links too long to follow, a file
+// that could not be replaced, a size the format cannot hold, a setting it refuses. The
+// writer's own message; empty when the write may go ahead.
 std::string SaveRefusal(const SaveFormat& format, const char* fileName, std::int32_t width,
                         std::int32_t height);
 

@@ -230,10 +230,27 @@ TEST(ExportSessions, SaveFailuresLoseNothing) {
     }
   }
   ASSERT_EQ(mkfifo((dir + "/pipe.jpg").c_str(), 0600), 0);
+  // The pipe at the end of 3 links, and of 41, more than the system follows.
+  fs::create_directories(dir + "/links");
+  for (int i = 1; i <= 40; ++i) {
+    fs::create_symlink(i == 1 ? "../pipe.jpg" : std::to_string(i - 1),
+                       dir + "/links/" + std::to_string(i));
+  }
+  fs::create_symlink("links/2", dir + "/near.jpg");
+  fs::create_symlink("links/40", dir + "/deep.png");
   t = Session(dir, Section("full.jpg") + Section("full.bmp") + Section("full.png") +
-                       Section("pipe.jpg") + "export \"PNG File\" pipe.jpg\n");
+                       Section("pipe.jpg") + "export \"PNG File\" pipe.jpg\n" +
+                       Section("near.jpg") + Section("deep.png") +
+                       "export \"PNG File\" deep.png\n");
   ASSERT_EQ(t.exitCode, 0) << t.output;
-  for (const char* name : {"full.jpg", "full.bmp", "full.png", "pipe.jpg"}) {
+  EXPECT_TRUE(
+      t.Has("error box: Error: Cannot write deep.png: Too many levels of symbolic "
+            "links\nend of WBSM\n"))
+      << t.output;
+  EXPECT_TRUE(t.Has("error box: Error: Cannot write " + dir +
+                    "/deep.png: Too many levels of symbolic links\nend of export \"PNG File\""))
+      << t.output;
+  for (const char* name : {"full.jpg", "full.bmp", "full.png", "pipe.jpg", "near.jpg"}) {
     if (!fs::exists(dir + "/" + name)) continue;
     EXPECT_TRUE(t.Has("prompt: Opposite corner: 16,10\nerror box: Error: " + std::string(name) +
                       " is not a regular file\nend of WBSM\n"))
