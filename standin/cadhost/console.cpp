@@ -1,4 +1,4 @@
-#include "console.h"
+#include "standin/cadhost/console.h"
 
 #include <chrono>
 #include <cstdio>

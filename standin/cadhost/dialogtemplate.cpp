@@ -1,4 +1,4 @@
-#include "dialogtemplate.h"
+#include "standin/cadhost/dialogtemplate.h"
 
 #include <cctype>
 #include <cerrno>

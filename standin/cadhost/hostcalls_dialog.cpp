@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "hostdialog.h"
-#include "hoststate.h"
+#include "standin/cadhost/hostdialog.h"
+#include "standin/cadhost/hoststate.h"
 
 using rasqethost::Host;
 using rasqethost::HostDialog;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "hoststate.h"
-#include "optionalentries.h"
-#include "routinecall.h"
+#include "standin/cadhost/hoststate.h"
+#include "standin/cadhost/optionalentries.h"
+#include "standin/cadhost/routinecall.h"
 #include "standin/drawing/entityrenderer.h"
 
 using rasqethost::Host;

@@ -1,11 +1,11 @@
-#include "hostdialog.h"
+#include "standin/cadhost/hostdialog.h"
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "hostplatform.h"
-#include "hoststate.h"
-#include "routinecall.h"
+#include "standin/cadhost/hostplatform.h"
+#include "standin/cadhost/hoststate.h"
+#include "standin/cadhost/routinecall.h"
 
 namespace rasqethost {
 namespace {

@@ -8,13 +8,12 @@
 #ifndef RASQET_STANDIN_HOST_HOSTDIALOG_H
 #define RASQET_STANDIN_HOST_HOSTDIALOG_H
 
-#include <host/hostinterface.h>
-
 #include <map>
 #include <string>
 #include <vector>
 
-#include "dialogtemplate.h"
+#include "host/hostinterface.h"
+#include "standin/cadhost/dialogtemplate.h"
 
 namespace rasqethost {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hoststate.h"
+#include "standin/cadhost/hoststate.h"
 
 namespace rasqethost {
 

@@ -4,11 +4,11 @@
 #ifndef RASQET_STANDIN_HOST_HOSTPLATFORM_H
 #define RASQET_STANDIN_HOST_HOSTPLATFORM_H
 
-#include <host/hostinterface.h>
-
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include "host/hostinterface.h"
 
 namespace rasqethost {
 

@@ -1,9 +1,9 @@
-#include "hoststate.h"
+#include "standin/cadhost/hoststate.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "hostdialog.h"
+#include "standin/cadhost/hostdialog.h"
 
 namespace rasqethost {
 namespace {

@@ -7,10 +7,10 @@
 #include <new>
 #include <utility>
 
-#include "hostoptions.h"
-#include "hostplatform.h"
-#include "hoststate.h"
-#include "session.h"
+#include "standin/cadhost/hostoptions.h"
+#include "standin/cadhost/hostplatform.h"
+#include "standin/cadhost/hoststate.h"
+#include "standin/cadhost/session.h"
 #include "standin/drawing/sampledrawing.h"
 #include "standin/dxf/dxfreader.h"
 

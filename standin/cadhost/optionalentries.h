@@ -3,7 +3,7 @@
 #ifndef RASQET_STANDIN_HOST_OPTIONALENTRIES_H
 #define RASQET_STANDIN_HOST_OPTIONALENTRIES_H
 
-#include <host/hostinterface.h>
+#include "host/hostinterface.h"
 
 extern "C" {
 // The record numbered `which`: 3, the clipboard settings.

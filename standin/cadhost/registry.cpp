@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "standin/cadhost/registry.h"
 
 #include <sys/stat.h>
 

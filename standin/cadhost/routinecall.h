@@ -11,11 +11,11 @@
 #ifndef RASQET_STANDIN_HOST_ROUTINECALL_H
 #define RASQET_STANDIN_HOST_ROUTINECALL_H
 
-#include <host/hostinterface.h>
-
 #include <cstdint>
 #include <string>
 #include <type_traits>
+
+#include "host/hostinterface.h"
 
 #if defined(_WIN32) && defined(__i386__)
 #define RASQET_CHECKED_ROUTINE_CALLS 1

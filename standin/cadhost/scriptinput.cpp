@@ -1,4 +1,4 @@
-#include "scriptinput.h"
+#include "standin/cadhost/scriptinput.h"
 
 #include <sys/stat.h>
 

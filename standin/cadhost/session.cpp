@@ -1,4 +1,4 @@
-#include "session.h"
+#include "standin/cadhost/session.h"
 
 #include <cerrno>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <exception>
 
-#include "hostdialog.h"
-#include "hostplatform.h"
-#include "hoststate.h"
-#include "routinecall.h"
+#include "standin/cadhost/hostdialog.h"
+#include "standin/cadhost/hostplatform.h"
+#include "standin/cadhost/hoststate.h"
+#include "standin/cadhost/routinecall.h"
 
 namespace rasqethost {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "drawing.h"
+#include "standin/drawing/drawing.h"
 
 namespace rasqethost {
 

@@ -4,7 +4,7 @@
 #ifndef RASQET_STANDIN_HOST_COMPOSEDGLYPHS_H
 #define RASQET_STANDIN_HOST_COMPOSEDGLYPHS_H
 
-#include "strokefont.h"
+#include "standin/drawing/strokefont.h"
 
 namespace rasqethost {
 

@@ -1,4 +1,4 @@
-#include "curves.h"
+#include "standin/drawing/curves.h"
 
 #include <algorithm>
 #include <cmath>

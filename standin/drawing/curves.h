@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pointlist.h"
+#include "standin/drawing/pointlist.h"
 
 namespace rasqethost {
 

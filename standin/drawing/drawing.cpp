@@ -1,10 +1,10 @@
-#include "drawing.h"
+#include "standin/drawing/drawing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "bands.h"
+#include "standin/drawing/bands.h"
 
 namespace rasqethost {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/entitytypes.h"
-#include "pointlist.h"
+#include "standin/drawing/pointlist.h"
 
 namespace rasqethost {
 

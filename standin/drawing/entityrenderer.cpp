@@ -1,4 +1,4 @@
-#include "entityrenderer.h"
+#include "standin/drawing/entityrenderer.h"
 
 #include <standin/selectedtools.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "bands.h"
+#include "standin/drawing/bands.h"
 
 namespace rasqethost {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <windows.h>
 
-#include "drawing.h"
-#include "viewmapping.h"
+#include "standin/drawing/drawing.h"
+#include "standin/drawing/viewmapping.h"
 
 namespace rasqethost {
 

@@ -1,4 +1,4 @@
-#include "pointlist.h"
+#include "standin/drawing/pointlist.h"
 
 #include <algorithm>
 #include <new>

@@ -1,6 +1,6 @@
-#include "sampledrawing.h"
+#include "standin/drawing/sampledrawing.h"
 
-#include "palette.h"
+#include "standin/drawing/palette.h"
 
 namespace rasqethost {
 namespace {

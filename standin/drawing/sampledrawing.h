@@ -5,7 +5,7 @@
 #ifndef RASQET_STANDIN_HOST_SAMPLEDRAWING_H
 #define RASQET_STANDIN_HOST_SAMPLEDRAWING_H
 
-#include "drawing.h"
+#include "standin/drawing/drawing.h"
 
 namespace rasqethost {
 

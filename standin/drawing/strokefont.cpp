@@ -1,8 +1,8 @@
-#include "strokefont.h"
+#include "standin/drawing/strokefont.h"
 
 #include <stdexcept>
 
-#include "composedglyphs.h"
+#include "standin/drawing/composedglyphs.h"
 
 namespace rasqethost {
 

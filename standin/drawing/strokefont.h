@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pointlist.h"
+#include "standin/drawing/pointlist.h"
 
 namespace rasqethost {
 

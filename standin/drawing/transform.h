@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "pointlist.h"
+#include "standin/drawing/pointlist.h"
 
 namespace rasqethost {
 

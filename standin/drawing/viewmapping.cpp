@@ -1,4 +1,4 @@
-#include "viewmapping.h"
+#include "standin/drawing/viewmapping.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 #ifndef RASQET_STANDIN_HOST_VIEWMAPPING_H
 #define RASQET_STANDIN_HOST_VIEWMAPPING_H
 
-#include "drawing.h"
+#include "standin/drawing/drawing.h"
 
 namespace rasqethost {
 

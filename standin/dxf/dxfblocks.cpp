@@ -1,8 +1,8 @@
-#include "dxfblocks.h"
+#include "standin/dxf/dxfblocks.h"
 
 #include <algorithm>
 
-#include "dxfentities.h"
+#include "standin/dxf/dxfentities.h"
 
 namespace rasqethost {
 namespace {

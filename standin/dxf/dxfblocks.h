@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "dxfgroups.h"
 #include "standin/drawing/drawing.h"
 #include "standin/drawing/transform.h"
+#include "standin/dxf/dxfgroups.h"
 
 namespace rasqethost {
 

@@ -1,12 +1,12 @@
-#include "dxfentities.h"
+#include "standin/dxf/dxfentities.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "hatchpaths.h"
 #include "standin/drawing/bands.h"
 #include "standin/drawing/curves.h"
 #include "standin/drawing/textstrokes.h"
+#include "standin/dxf/hatchpaths.h"
 
 namespace rasqethost {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "dxfgroups.h"
 #include "standin/drawing/drawing.h"
 #include "standin/drawing/transform.h"
+#include "standin/dxf/dxfgroups.h"
 
 namespace rasqethost {
 

@@ -1,4 +1,4 @@
-#include "dxfgroups.h"
+#include "standin/dxf/dxfgroups.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "dxfreader.h"
+#include "standin/dxf/dxfreader.h"
 
 #include <array>
 #include <cerrno>
@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dxfblocks.h"
-#include "dxfentities.h"
-#include "dxfgroups.h"
 #include "standin/drawing/palette.h"
+#include "standin/dxf/dxfblocks.h"
+#include "standin/dxf/dxfentities.h"
+#include "standin/dxf/dxfgroups.h"
 
 namespace rasqethost {
 namespace {

@@ -1,4 +1,4 @@
-#include "hatchpaths.h"
+#include "standin/dxf/hatchpaths.h"
 
 #include <algorithm>
 #include <cmath>

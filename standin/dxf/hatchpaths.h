@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "dxfgroups.h"
 #include "standin/drawing/pointlist.h"
+#include "standin/dxf/dxfgroups.h"
 
 namespace rasqethost {
 

@@ -1,4 +1,4 @@
-#include "gdiraster.h"
+#include "standin/win32/gdiraster.h"
 
 #include <algorithm>
 #include <cmath>

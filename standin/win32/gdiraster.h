@@ -4,7 +4,7 @@
 #ifndef RASQET_STANDIN_GDIRASTER_H
 #define RASQET_STANDIN_GDIRASTER_H
 
-#include "gdistate.h"
+#include "standin/win32/gdistate.h"
 
 namespace standin {
 
