@@ -19,7 +19,7 @@ namespace rasqethost {
 
 class HostDialog {
  public:
-  HostDialog(const DialogTemplate& dialogTemplate, DialogRoutine setup);
+  HostDialog(const DialogTemplate& source, DialogRoutine setupRoutine);
   ~HostDialog();
 
   enum class BindKind { kEdit, kCheck, kRadio };
@@ -35,8 +35,8 @@ class HostDialog {
 
   // Runs the dialog on the session's input; 1 for OK, 0 for Cancel.
   int Run();
-  HWND window() const { return window_; }
-  const std::string& name() const { return template_.name; }
+  HWND Window() const { return window; }
+  const std::string& Name() const { return dialogTemplate.name; }
   // Enables or disables a control of the running dialog; false for an unknown id.
   bool Enable(int id, bool enable);
 
@@ -61,11 +61,11 @@ class HostDialog {
   void Click(Control& control, int& result);
   bool CommitEdits();
 
-  DialogTemplate template_;
-  DialogRoutine setup_;
-  std::map<int, Binding> bindings_;
-  std::vector<Control> controls_;
-  HWND window_ = nullptr;
+  DialogTemplate dialogTemplate;
+  DialogRoutine setup;
+  std::map<int, Binding> bindings;
+  std::vector<Control> controls;
+  HWND window = nullptr;
 };
 
 }  // namespace rasqethost

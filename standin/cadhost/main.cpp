@@ -99,7 +99,7 @@ int RunHost(int argc, char** argv) {
   if (!command.path.empty()) {
     // The module says why a write failed in an error box; the file is whole only without one.
     std::error_code ignored;
-    if (host.console.errorBoxes() > 0 || host.console.warnings() > 0 ||
+    if (host.console.ErrorBoxes() > 0 || host.console.Warnings() > 0 ||
         !std::filesystem::is_regular_file(command.path, ignored)) {
       return fail(command.path + " was not written");
     }
@@ -107,8 +107,8 @@ int RunHost(int argc, char** argv) {
     return 0;
   }
 
-  if (host.console.warnings() > 0) {
-    host.console.Line(std::to_string(host.console.warnings()) + " warnings");
+  if (host.console.Warnings() > 0) {
+    host.console.Line(std::to_string(host.console.Warnings()) + " warnings");
     if (options.strict) return 3;
   }
   return 0;
