@@ -41,7 +41,7 @@ class StrokeFont {
   static std::vector<Glyph> ReadJhf(const std::string& text);
 
  private:
-  std::unordered_map<char32_t, Glyph> glyphs_;
+  std::unordered_map<char32_t, Glyph> glyphs;
 };
 
 }  // namespace rasqethost

@@ -27,16 +27,16 @@ class ViewMapping {
   // values that are not numbers.
   bool Set(double wx0, double wy0, double wx1, double wy1, int px0, int py0, int px1, int py1,
            bool farEdgeInclusive = false);
-  bool valid() const { return valid_; }
+  bool IsValid() const { return valid; }
   DevicePoint ToDevice(Point p) const;
-  double scaleX() const { return sx_; }
-  double scaleY() const { return sy_; }
+  double ScaleX() const { return scaleX; }
+  double ScaleY() const { return scaleY; }
 
  private:
-  bool valid_ = false;
-  double wx0_ = 0, wy1_ = 0;
-  double px0_ = 0, py0_ = 0;  // where the window's left and top edges fall
-  double sx_ = 1, sy_ = 1;
+  bool valid = false;
+  double windowLeft = 0, windowTop = 0;
+  double pixelLeft = 0, pixelTop = 0;  // where the window's left and top edges fall
+  double scaleX = 1, scaleY = 1;
 };
 
 // A device coordinate as a GDI pixel number, kept well inside the 32-bit range.

@@ -611,12 +611,12 @@ Entity Transformed(const Entity& entity, const Transform& map) {
     }
     return moved;
   }
-  double start = entity.startAngle() * kPi / 180, end = entity.endAngle() * kPi / 180;
+  double start = entity.StartAngle() * kPi / 180, end = entity.EndAngle() * kPi / 180;
   if (entity.type == kCircle) start = 0, end = 2 * kPi;
   if (end <= start) end += 2 * kPi * std::ceil((start - end) / (2 * kPi) + 1e-12);
   if (!map.KeepsCircles()) {
     // A circle that is stretched is an ellipse: drawn as a polyline.
-    Point c = entity.centre();
+    Point c = entity.Centre();
     double r = entity.radius;
     PointList points;
     AddEllipseArc(points, map.Apply(c), map.Turn({r, 0}), map.Turn({0, r}), start, end, false);
@@ -628,7 +628,7 @@ Entity Transformed(const Entity& entity, const Transform& map) {
     return shape;
   }
   moved.radius = entity.radius * map.Scale();
-  moved.points[0] = map.Apply(entity.centre());
+  moved.points[0] = map.Apply(entity.Centre());
   if (entity.type == kArc) {
     auto angleOf = [&](double a) {
       Point d = map.Turn({std::cos(a), std::sin(a)});
