@@ -53,8 +53,8 @@ class BlockTable {
   using PaletteOf = std::function<int(int aci)>;
   using Sink = std::function<bool(Entity&&)>;
 
-  BlockTable(int layerZero, LayerColour layerColour, PaletteOf paletteOf)
-      : layerZero_(layerZero), layerColour_(layerColour), paletteOf_(paletteOf) {}
+  BlockTable(int zeroLayer, LayerColour colourOfLayer, PaletteOf paletteEntry)
+      : layerZero(zeroLayer), layerColour(colourOfLayer), paletteOf(paletteEntry) {}
 
   // A new (or redefined) block, empty.
   Block& Define(const std::string& name);
@@ -77,13 +77,13 @@ class BlockTable {
   bool BlockCost(const std::string& name, long line, DxfErrors& errors, uint64_t limit,
                  uint64_t& cost);
 
-  std::map<std::string, Block> blocks_;  // by NameKey
-  std::map<std::string, uint64_t> costs_;
-  std::map<std::string, bool> costing_;
-  int costDepth_ = 0;
-  int layerZero_;
-  LayerColour layerColour_;
-  PaletteOf paletteOf_;
+  std::map<std::string, Block> blocks;  // by NameKey
+  std::map<std::string, uint64_t> costs;
+  std::map<std::string, bool> costing;
+  int costDepth = 0;
+  int layerZero;
+  LayerColour layerColour;
+  PaletteOf paletteOf;
 };
 
 }  // namespace rasqethost

@@ -421,7 +421,7 @@ bool RecordFields::Has(int code) const {
 }
 
 const DxfGroup* RecordFields::Find(int code) const {
-  for (const DxfGroup& g : record_.groups) {
+  for (const DxfGroup& g : record.groups) {
     if (g.code == code) return &g;
   }
   return nullptr;
@@ -429,12 +429,12 @@ const DxfGroup* RecordFields::Find(int code) const {
 
 bool RecordFields::Get(int code, double& value) const {
   const DxfGroup* g = Find(code);
-  return g == nullptr || errors_.Double(*g, value);
+  return g == nullptr || errors.Double(*g, value);
 }
 
 bool RecordFields::Get(int code, int& value) const {
   const DxfGroup* g = Find(code);
-  return g == nullptr || errors_.Integer(*g, value);
+  return g == nullptr || errors.Integer(*g, value);
 }
 
 const std::string* RecordFields::Text(int code) const {
@@ -447,10 +447,10 @@ bool RecordFields::PointAt(int xCode, Point& point, bool required) const {
   const DxfGroup* y = Find(xCode + 10);
   if (x == nullptr && y == nullptr && !required) return true;
   if (x == nullptr || y == nullptr) {
-    return Fail(record_.kind + " needs a point in groups " + std::to_string(xCode) + " and " +
+    return Fail(record.kind + " needs a point in groups " + std::to_string(xCode) + " and " +
                 std::to_string(xCode + 10));
   }
-  return errors_.Double(*x, point.x) && errors_.Double(*y, point.y);
+  return errors.Double(*x, point.x) && errors.Double(*y, point.y);
 }
 
 bool IsSingleRecordKind(const std::string& kind) {
