@@ -10,7 +10,7 @@ namespace standin {
 
 class Canvas {
  public:
-  explicit Canvas(BitmapData& bitmap) : bitmap_(bitmap) {}
+  explicit Canvas(BitmapData& target) : bitmap(target) {}
 
   void Plot(long long x, long long y, COLORREF color);
   // Pixels x0 .. x1 inclusive of row y.
@@ -37,7 +37,7 @@ class Canvas {
   void ThinRun(long long major, long long minor, long long majorStep, bool xMajor, long long count,
                long long remainder, long long twoDelta, long long twoSteps, uint32_t ink);
 
-  BitmapData& bitmap_;
+  BitmapData& bitmap;
 };
 
 }  // namespace standin
