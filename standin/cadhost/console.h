@@ -1,8 +1,8 @@
 // What the host shows its user: messages, prompts, message boxes, warnings, and the status
 // line. On a terminal the status line is rewritten in place; elsewhere each change of it is
 // one line, so that a transcript reads in order.
-#ifndef RASQET_STANDIN_HOST_CONSOLE_H
-#define RASQET_STANDIN_HOST_CONSOLE_H
+#ifndef RASQET_STANDIN_CADHOST_CONSOLE_H
+#define RASQET_STANDIN_CADHOST_CONSOLE_H
 
 #include <string>
 

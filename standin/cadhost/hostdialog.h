@@ -5,8 +5,8 @@
 // Check boxes and radio buttons write their bound field as they are clicked (a check box's
 // change routine runs after that); edits are written when the dialog closes with OK, each
 // as a decimal integer of at most its bound length in characters.
-#ifndef RASQET_STANDIN_HOST_HOSTDIALOG_H
-#define RASQET_STANDIN_HOST_HOSTDIALOG_H
+#ifndef RASQET_STANDIN_CADHOST_HOSTDIALOG_H
+#define RASQET_STANDIN_CADHOST_HOSTDIALOG_H
 
 #include <map>
 #include <string>

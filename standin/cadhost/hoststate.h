@@ -2,8 +2,8 @@
 // the registry, the loaded module's registrations, and the state of the command, the
 // output device and the dialogs. The host operations the module calls work on this one
 // state.
-#ifndef RASQET_STANDIN_HOST_HOSTSTATE_H
-#define RASQET_STANDIN_HOST_HOSTSTATE_H
+#ifndef RASQET_STANDIN_CADHOST_HOSTSTATE_H
+#define RASQET_STANDIN_CADHOST_HOSTSTATE_H
 
 #include <memory>
 #include <string>

@@ -7,8 +7,8 @@
 //
 // Key names compare without regard to case, as in the Windows registry, and a trailing
 // backslash does not make a different key. Every change is written back at once.
-#ifndef RASQET_STANDIN_HOST_REGISTRY_H
-#define RASQET_STANDIN_HOST_REGISTRY_H
+#ifndef RASQET_STANDIN_CADHOST_REGISTRY_H
+#define RASQET_STANDIN_CADHOST_REGISTRY_H
 
 #include <cstdint>
 #include <map>

@@ -8,8 +8,8 @@
 // and warns when it is not where a stdcall routine of that many arguments leaves it; the
 // thunk puts the stack pointer back itself, so the session goes on. Elsewhere the call is a
 // plain one.
-#ifndef RASQET_STANDIN_HOST_ROUTINECALL_H
-#define RASQET_STANDIN_HOST_ROUTINECALL_H
+#ifndef RASQET_STANDIN_CADHOST_ROUTINECALL_H
+#define RASQET_STANDIN_CADHOST_ROUTINECALL_H
 
 #include <cstdint>
 #include <string>

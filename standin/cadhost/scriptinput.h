@@ -1,7 +1,7 @@
 // The session's input: lines from a script file or standard input, and the splitting of a
 // line into words, where double quotes keep a text with blanks together.
-#ifndef RASQET_STANDIN_HOST_SCRIPTINPUT_H
-#define RASQET_STANDIN_HOST_SCRIPTINPUT_H
+#ifndef RASQET_STANDIN_CADHOST_SCRIPTINPUT_H
+#define RASQET_STANDIN_CADHOST_SCRIPTINPUT_H
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 // The drawing the stand-in host holds: layers and entities in drawing units, y upwards.
-#ifndef RASQET_STANDIN_HOST_DRAWING_H
-#define RASQET_STANDIN_HOST_DRAWING_H
+#ifndef RASQET_STANDIN_DRAWING_DRAWING_H
+#define RASQET_STANDIN_DRAWING_DRAWING_H
 
 #include <cstdint>
 #include <deque>

@@ -1,8 +1,8 @@
 // The vertices of one entity. Most entities of a large drawing are lines, so two points are
 // kept inside the list itself and only longer lists take memory of their own: a drawing of
 // a million lines then costs no allocation per line.
-#ifndef RASQET_STANDIN_HOST_POINTLIST_H
-#define RASQET_STANDIN_HOST_POINTLIST_H
+#ifndef RASQET_STANDIN_DRAWING_POINTLIST_H
+#define RASQET_STANDIN_DRAWING_POINTLIST_H
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // letters, and the Latin-1 letters and signs composed from those glyphs and accent strokes
 // (composedglyphs.cpp). Glyphs are in font units, x from the glyph's left edge, y upwards
 // from the base line; capitals are kCapHeight tall.
-#ifndef RASQET_STANDIN_HOST_STROKEFONT_H
-#define RASQET_STANDIN_HOST_STROKEFONT_H
+#ifndef RASQET_STANDIN_DRAWING_STROKEFONT_H
+#define RASQET_STANDIN_DRAWING_STROKEFONT_H
 
 #include <string>
 #include <unordered_map>

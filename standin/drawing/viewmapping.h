@@ -9,8 +9,8 @@
 // - far edge inclusive: the window's edges fall on the centres of the pixels x0 and x1 (and
 //   y0 and y1), x1 and y1 being inside the rectangle: every point is half a pixel further
 //   right and down.
-#ifndef RASQET_STANDIN_HOST_VIEWMAPPING_H
-#define RASQET_STANDIN_HOST_VIEWMAPPING_H
+#ifndef RASQET_STANDIN_DRAWING_VIEWMAPPING_H
+#define RASQET_STANDIN_DRAWING_VIEWMAPPING_H
 
 #include "standin/drawing/drawing.h"
 

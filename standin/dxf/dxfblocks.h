@@ -2,8 +2,8 @@
 // with their colour still by layer or by block, and references to other blocks; a reference
 // (INSERT) places copies of it, in a grid of columns and rows, scaled, rotated and mirrored.
 // Entities on layer 0 take the reference's layer and colour BYBLOCK takes its colour.
-#ifndef RASQET_STANDIN_HOST_DXFBLOCKS_H
-#define RASQET_STANDIN_HOST_DXFBLOCKS_H
+#ifndef RASQET_STANDIN_DXF_DXFBLOCKS_H
+#define RASQET_STANDIN_DXF_DXFBLOCKS_H
 
 #include <cstdint>
 #include <functional>

@@ -4,8 +4,8 @@
 // HATCH. Curves become polylines, text becomes its strokes, a solid hatch one fill of rings.
 // Planar kinds are placed by their extrusion direction (their object coordinate system), so
 // the entities are in world coordinates, seen from above.
-#ifndef RASQET_STANDIN_HOST_DXFENTITIES_H
-#define RASQET_STANDIN_HOST_DXFENTITIES_H
+#ifndef RASQET_STANDIN_DXF_DXFENTITIES_H
+#define RASQET_STANDIN_DXF_DXFENTITIES_H
 
 #include <cstddef>
 #include <vector>

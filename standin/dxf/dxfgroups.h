@@ -1,8 +1,8 @@
 // The group level of ASCII DXF: a code line and a value line, read one group at a time from
 // a stream (the file is never held whole), and the values read as the type their code gives
 // them. Comment groups (999) are dropped wherever they stand.
-#ifndef RASQET_STANDIN_HOST_DXFGROUPS_H
-#define RASQET_STANDIN_HOST_DXFGROUPS_H
+#ifndef RASQET_STANDIN_DXF_DXFGROUPS_H
+#define RASQET_STANDIN_DXF_DXFGROUPS_H
 
 #include <istream>
 #include <string>

@@ -1,8 +1,8 @@
 // Pixel-level drawing on a stand-in bitmap, with the Win32 conventions the module's host
 // relies on: lines leave out their last point, fills leave out the right and bottom edges,
 // arcs run counter-clockwise as seen on the screen. Everything is clipped to the bitmap.
-#ifndef RASQET_STANDIN_GDIRASTER_H
-#define RASQET_STANDIN_GDIRASTER_H
+#ifndef RASQET_STANDIN_WIN32_GDIRASTER_H
+#define RASQET_STANDIN_WIN32_GDIRASTER_H
 
 #include "standin/win32/gdistate.h"
 

@@ -1,7 +1,7 @@
 // A pen and a brush selected into a device context for the life of the object, then
 // deselected and deleted: drawing code and tests leave no GDI object behind.
-#ifndef RASQET_STANDIN_SELECTEDTOOLS_H
-#define RASQET_STANDIN_SELECTEDTOOLS_H
+#ifndef RASQET_STANDIN_INCLUDE_STANDIN_SELECTEDTOOLS_H
+#define RASQET_STANDIN_INCLUDE_STANDIN_SELECTEDTOOLS_H
 
 #include <windows.h>
 
