@@ -14,8 +14,7 @@
 #include "standin/drawing/sampledrawing.h"
 #include "standin/dxf/dxfreader.h"
 
-using namespace rasqethost;
-
+namespace rasqethost {
 namespace {
 
 std::string DescribeDrawing(const Drawing& drawing, const std::string& source) {
@@ -24,10 +23,6 @@ std::string DescribeDrawing(const Drawing& drawing, const std::string& source) {
   return "drawing: " + source + ", " + std::to_string(drawing.entities.size()) + " entities on " +
          std::to_string(drawing.layers.size()) + " layers (" + std::to_string(hidden) + " hidden)";
 }
-
-}  // namespace
-
-namespace {
 
 int RunHost(int argc, char** argv) {
   HostOptions options;
@@ -115,12 +110,13 @@ int RunHost(int argc, char** argv) {
 }
 
 }  // namespace
+}  // namespace rasqethost
 
 int main(int argc, char** argv) {
   // A drawing too large for memory, read or drawn, ends the host with a message, not an
   // abort.
   try {
-    return RunHost(argc, argv);
+    return rasqethost::RunHost(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "rasqet-host: out of memory\n");
     return 1;
