@@ -7,7 +7,7 @@
 // The stack pointer at the call is kept in EBX and the frame in EBP, which every x86 calling
 // convention preserves, so the thunk can tell how far the routine moved the stack pointer and
 // return through its own frame whatever that was. EAX, the routine's result, is left as it is.
-#include "routinecall.h"
+#include "standin/cadhost/routinecall.h"
 
 // clang-format off
 asm(R"(

@@ -1,4 +1,4 @@
-#include "console.h"
+#include "standin/cadhost/console.h"
 
 #include <chrono>
 #include <cstdio>
@@ -6,9 +6,9 @@
 namespace rasqethost {
 
 void Console::EndStatus() {
-  if (statusShown_) {
+  if (statusShown) {
     std::fputc('\n', stdout);
-    statusShown_ = false;
+    statusShown = false;
   }
 }
 
@@ -23,17 +23,17 @@ double MillisecondsSinceStart() {
 }  // namespace
 
 void Console::Line(const std::string& text) {
-  if (quiet_) return;
+  if (quiet) return;
   EndStatus();
-  if (showTimes_) std::fprintf(stdout, "%10.1f ", MillisecondsSinceStart());
+  if (showTimes) std::fprintf(stdout, "%10.1f ", MillisecondsSinceStart());
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 
 void Console::Block(const std::string& prefix, const std::string& text) {
-  if (prefix.rfind("error box", 0) == 0) ++errorBoxes_;
-  if (quiet_) {
+  if (prefix.rfind("error box", 0) == 0) ++errorBoxes;
+  if (quiet) {
     // Message boxes only: they say why a command stopped.
     if (prefix.rfind("error box", 0) != 0 && prefix.rfind("info box", 0) != 0) return;
     EndStatus();
@@ -50,8 +50,8 @@ void Console::Block(const std::string& prefix, const std::string& text) {
 }
 
 void Console::Warning(const std::string& text) {
-  ++warnings_;
-  if (quiet_) {
+  ++warnings;
+  if (quiet) {
     EndStatus();
     std::fprintf(stderr, "rasqet-host: warning: %s\n", text.c_str());
     return;
@@ -60,16 +60,16 @@ void Console::Warning(const std::string& text) {
 }
 
 void Console::Status(const std::string& text) {
-  if (text == status_) return;
-  status_ = text;
-  if (terminal_) {
+  if (text == status) return;
+  status = text;
+  if (terminal) {
     std::fputs("\r\033[K", stdout);
     if (!text.empty()) std::fputs(text.c_str(), stdout);
-    statusShown_ = !text.empty();
+    statusShown = !text.empty();
     std::fflush(stdout);
     return;
   }
-  if (quiet_ && text.rfind("Error", 0) == 0) {
+  if (quiet && text.rfind("Error", 0) == 0) {
     std::fprintf(stderr, "rasqet-host: %s\n", text.c_str());
     return;
   }
@@ -77,7 +77,7 @@ void Console::Status(const std::string& text) {
 }
 
 void Console::Ask(const std::string& question) {
-  if (quiet_) return;
+  if (quiet) return;
   EndStatus();
   std::fputs(question.c_str(), stdout);
   std::fputc(' ', stdout);
@@ -85,7 +85,7 @@ void Console::Ask(const std::string& question) {
 }
 
 void Console::Answer(const std::string& answer) {
-  if (terminal_ || quiet_) return;  // the person's own typing is already on the screen
+  if (terminal || quiet) return;  // the person's own typing is already on the screen
   std::fputs(answer.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

@@ -1,8 +1,8 @@
 // What the host shows its user: messages, prompts, message boxes, warnings, and the status
 // line. On a terminal the status line is rewritten in place; elsewhere each change of it is
 // one line, so that a transcript reads in order.
-#ifndef RASQET_STANDIN_HOST_CONSOLE_H
-#define RASQET_STANDIN_HOST_CONSOLE_H
+#ifndef RASQET_STANDIN_CADHOST_CONSOLE_H
+#define RASQET_STANDIN_CADHOST_CONSOLE_H
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace rasqethost {
 
 class Console {
  public:
-  explicit Console(bool terminal) : terminal_(terminal) {}
+  explicit Console(bool onTerminal) : terminal(onTerminal) {}
 
   // A line of output (without its newline).
   void Line(const std::string& text);
@@ -26,25 +26,25 @@ class Console {
   void Answer(const std::string& answer);
 
   // Starts each line with the milliseconds since the host started, for timing a session.
-  void ShowTimes() { showTimes_ = true; }
+  void ShowTimes() { showTimes = true; }
   // For a one-command export: no transcript, only the status line on a terminal (progress),
   // and message boxes and warnings on standard error.
-  void BeQuiet() { quiet_ = true; }
+  void BeQuiet() { quiet = true; }
 
-  int warnings() const { return warnings_; }
-  int errorBoxes() const { return errorBoxes_; }
-  bool terminal() const { return terminal_; }
+  int Warnings() const { return warnings; }
+  int ErrorBoxes() const { return errorBoxes; }
+  bool OnTerminal() const { return terminal; }
 
  private:
   void EndStatus();
 
-  bool terminal_;
-  bool showTimes_ = false;
-  bool quiet_ = false;
-  bool statusShown_ = false;  // a status line waits on the terminal without a newline
-  std::string status_;
-  int warnings_ = 0;
-  int errorBoxes_ = 0;
+  bool terminal;
+  bool showTimes = false;
+  bool quiet = false;
+  bool statusShown = false;  // a status line waits on the terminal without a newline
+  std::string status;
+  int warnings = 0;
+  int errorBoxes = 0;
 };
 
 }  // namespace rasqethost

@@ -1,4 +1,4 @@
-#include "dialogtemplate.h"
+#include "standin/cadhost/dialogtemplate.h"
 
 #include <cctype>
 #include <cerrno>
@@ -65,10 +65,10 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 
 class ScriptReader {
  public:
-  explicit ScriptReader(TemplateSet& result) : result_(result) {
-    defines_["IDOK"] = 1;
-    defines_["IDCANCEL"] = 2;
-    defines_["IDC_STATIC"] = -1;
+  explicit ScriptReader(TemplateSet& into) : result(into) {
+    defines["IDOK"] = 1;
+    defines["IDCANCEL"] = 2;
+    defines["IDC_STATIC"] = -1;
   }
 
   bool ReadFile(const std::string& path, int depth) {
@@ -98,7 +98,7 @@ class ScriptReader {
 
  private:
   bool Fail(const std::string& path, int line, const std::string& what) {
-    result_.error = path + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what;
+    result.error = path + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what;
     return false;
   }
 
@@ -122,7 +122,7 @@ class ScriptReader {
         value = Trim(value.substr(1, value.size() - 2));
       }
       int number32;
-      if (Number(value, number32)) defines_[name] = number32;
+      if (Number(value, number32)) defines[name] = number32;
       return true;
     }
     (void)number;
@@ -140,8 +140,8 @@ class ScriptReader {
 
   bool Value(const std::string& text, int& value) {
     if (Number(text, value)) return true;
-    auto found = defines_.find(text);
-    if (found == defines_.end()) return false;
+    auto found = defines.find(text);
+    if (found == defines.end()) return false;
     value = found->second;
     return true;
   }
@@ -243,7 +243,7 @@ class ScriptReader {
     for (++i; i < lines.size(); ++i) {
       std::string upper = Upper(lines[i].second);
       if (upper == "END" || upper == "}") {
-        result_.dialogs[dialog.name] = dialog;
+        result.dialogs[dialog.name] = dialog;
         return true;
       }
       ControlTemplate control;
@@ -319,8 +319,8 @@ class ScriptReader {
     return true;
   }
 
-  TemplateSet& result_;
-  std::map<std::string, int> defines_;
+  TemplateSet& result;
+  std::map<std::string, int> defines;
 };
 
 }  // namespace

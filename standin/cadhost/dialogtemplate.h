@@ -3,8 +3,8 @@
 // and names from #define lines of included headers are both understood; CONTROL lines and
 // the short statements (LTEXT, EDITTEXT, GROUPBOX, PUSHBUTTON, DEFPUSHBUTTON, CHECKBOX,
 // AUTOCHECKBOX, RADIOBUTTON, AUTORADIOBUTTON) are read.
-#ifndef RASQET_STANDIN_HOST_DIALOGTEMPLATE_H
-#define RASQET_STANDIN_HOST_DIALOGTEMPLATE_H
+#ifndef RASQET_STANDIN_CADHOST_DIALOGTEMPLATE_H
+#define RASQET_STANDIN_CADHOST_DIALOGTEMPLATE_H
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "exportcommand.h"
+#include "standin/cadhost/exportcommand.h"
 
 #include <cctype>
 #include <cerrno>

@@ -2,8 +2,8 @@
 // the settings as options. The host runs the module's own commands with them, as a session
 // would (the options dialog, then the "PNG File" or "JPEG File" export, SAVEBMP, or WBSM for a
 // section), so the picture is the one a session makes.
-#ifndef RASQET_STANDIN_HOST_EXPORTCOMMAND_H
-#define RASQET_STANDIN_HOST_EXPORTCOMMAND_H
+#ifndef RASQET_STANDIN_CADHOST_EXPORTCOMMAND_H
+#define RASQET_STANDIN_CADHOST_EXPORTCOMMAND_H
 
 #include <string>
 

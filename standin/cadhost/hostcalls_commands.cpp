@@ -4,9 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "hostplatform.h"
-#include "hoststate.h"
-#include "session.h"
+#include "standin/cadhost/hostplatform.h"
+#include "standin/cadhost/hoststate.h"
+#include "standin/cadhost/session.h"
 
 using rasqethost::Host;
 using rasqethost::HostState;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "hostdialog.h"
-#include "hoststate.h"
+#include "standin/cadhost/hostdialog.h"
+#include "standin/cadhost/hoststate.h"
 
 using rasqethost::Host;
 using rasqethost::HostDialog;
@@ -115,7 +115,7 @@ void RASQET_AT_ZERO_CONVENTION DsAbCtl(int id) {
 
 HWND WINAPI _GetDlgWin(void) {
   HostDialog* d = Running("GetDlgWin");
-  return d != nullptr ? d->window() : nullptr;
+  return d != nullptr ? d->Window() : nullptr;
 }
 
 }  // extern "C"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "hoststate.h"
-#include "optionalentries.h"
-#include "routinecall.h"
+#include "standin/cadhost/hoststate.h"
+#include "standin/cadhost/optionalentries.h"
+#include "standin/cadhost/routinecall.h"
 #include "standin/drawing/entityrenderer.h"
 
 using rasqethost::Host;
@@ -29,10 +29,10 @@ bool MissesBitmap(HDC device, const rasqethost::EntityReach& reach,
   BITMAP info = {};
   if (bitmap == nullptr || GetObject(bitmap, sizeof info, &info) != sizeof info) return false;
   const rasqethost::FloatBox& world = reach.box;
-  if (world.empty()) return false;
+  if (world.IsEmpty()) return false;
   const rasqethost::DevicePoint a = view.ToDevice({world.x0, world.y0});
   const rasqethost::DevicePoint b = view.ToDevice({world.x1, world.y1});
-  const double scale = std::max(std::fabs(view.scaleX()), std::fabs(view.scaleY()));
+  const double scale = std::max(std::fabs(view.ScaleX()), std::fabs(view.ScaleY()));
   const double margin = reach.width * scale + 8;
   return std::max(a.x, b.x) < -margin || std::min(a.x, b.x) > info.bmWidth + margin ||
          std::max(a.y, b.y) < -margin || std::min(a.y, b.y) > info.bmHeight + margin;
@@ -79,7 +79,7 @@ void RASQET_AT_ZERO_CONVENTION EDraw1(const EntityRec* entity) {
   HDC device = CurrentDevice();
   // On the screen there is nothing to see in this host.
   if (found == nullptr || device == nullptr) return;
-  if (!host.view.valid()) {
+  if (!host.view.IsValid()) {
     host.console.Warning("EDraw1 before SetBMView set a usable view");
     return;
   }

@@ -1,11 +1,11 @@
-#include "hostdialog.h"
+#include "standin/cadhost/hostdialog.h"
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "hostplatform.h"
-#include "hoststate.h"
-#include "routinecall.h"
+#include "standin/cadhost/hostplatform.h"
+#include "standin/cadhost/hoststate.h"
+#include "standin/cadhost/routinecall.h"
 
 namespace rasqethost {
 namespace {
@@ -53,15 +53,15 @@ bool ParseField(const std::string& text, int length, int32_t& value) {
 
 }  // namespace
 
-HostDialog::HostDialog(const DialogTemplate& dialogTemplate, DialogRoutine setup)
-    : template_(dialogTemplate), setup_(setup) {}
+HostDialog::HostDialog(const DialogTemplate& source, DialogRoutine setupRoutine)
+    : dialogTemplate(source), setup(setupRoutine) {}
 
 HostDialog::~HostDialog() {
-  if (window_ != nullptr) DestroyDialogWindow(window_);
+  if (window != nullptr) DestroyDialogWindow(window);
 }
 
 bool HostDialog::Bind(int id, const Binding& binding, std::string& problem) {
-  for (const ControlTemplate& control : template_.controls) {
+  for (const ControlTemplate& control : dialogTemplate.controls) {
     if (control.id != id) continue;
     ControlKind want = binding.kind == BindKind::kEdit    ? ControlKind::kEdit
                        : binding.kind == BindKind::kCheck ? ControlKind::kCheckBox
@@ -75,11 +75,11 @@ bool HostDialog::Bind(int id, const Binding& binding, std::string& problem) {
       problem = "control " + std::to_string(id) + " is bound to a null address";
       return false;
     }
-    if (bindings_.count(id) != 0) problem = "control " + std::to_string(id) + " is bound twice";
-    bindings_[id] = binding;
+    if (bindings.count(id) != 0) problem = "control " + std::to_string(id) + " is bound twice";
+    bindings[id] = binding;
     return true;
   }
-  problem = "dialog " + template_.name + " has no control " + std::to_string(id);
+  problem = "dialog " + dialogTemplate.name + " has no control " + std::to_string(id);
   return false;
 }
 
@@ -118,21 +118,21 @@ std::string HostDialog::RenderControl(const Control& c) const {
 
 std::vector<std::string> HostDialog::Render() const {
   std::vector<std::string> lines;
-  for (const Control& c : controls_) {
+  for (const Control& c : controls) {
     lines.push_back(ControlShown(c.window) ? RenderControl(c) : std::string());
   }
   return lines;
 }
 
 HostDialog::Control* HostDialog::Find(int id) {
-  for (Control& c : controls_) {
+  for (Control& c : controls) {
     if (c.control->id == id) return &c;
   }
   return nullptr;
 }
 
 void HostDialog::PushChecks() {
-  for (const Control& c : controls_) {
+  for (const Control& c : controls) {
     ControlKind kind = c.control->kind;
     if (kind == ControlKind::kCheckBox || kind == ControlKind::kRadioButton) {
       SetControlChecked(c.window, Checked(c));
@@ -161,30 +161,30 @@ bool HostDialog::Enable(int id, bool enable) {
 
 int HostDialog::Run() {
   HostState& host = Host();
-  window_ = CreateDialogWindow(static_cast<HMODULE>(host.module), template_.name);
-  if (window_ == nullptr) {
-    host.console.Warning("dialog " + template_.name + " cannot be built from the module");
+  window = CreateDialogWindow(static_cast<HMODULE>(host.module), dialogTemplate.name);
+  if (window == nullptr) {
+    host.console.Warning("dialog " + dialogTemplate.name + " cannot be built from the module");
     return 0;
   }
-  controls_.clear();
-  for (const ControlTemplate& t : template_.controls) {
+  controls.clear();
+  for (const ControlTemplate& t : dialogTemplate.controls) {
     Control c;
     c.control = &t;
-    c.window = CreateControlWindow(window_, static_cast<int>(controls_.size()), t.id, t.visible,
-                                   t.enabled);
-    auto bound = bindings_.find(t.id);
-    if (t.id >= 0 && bound != bindings_.end()) {
+    c.window =
+        CreateControlWindow(window, static_cast<int>(controls.size()), t.id, t.visible, t.enabled);
+    auto bound = bindings.find(t.id);
+    if (t.id >= 0 && bound != bindings.end()) {
       c.binding = &bound->second;
       if (bound->second.kind == BindKind::kEdit) {
         c.text = std::to_string(*bound->second.field);
         SetControlText(c.window, c.text);
       }
     }
-    controls_.push_back(c);
+    controls.push_back(c);
   }
-  if (setup_ != nullptr) CallRoutine("the set-up routine of dialog " + template_.name, setup_);
+  if (setup != nullptr) CallRoutine("the set-up routine of dialog " + dialogTemplate.name, setup);
   PushChecks();
-  host.console.Line("dialog \"" + template_.caption + "\" (" + template_.name + "):");
+  host.console.Line("dialog \"" + dialogTemplate.caption + "\" (" + dialogTemplate.name + "):");
   for (const std::string& line : Render()) {
     if (!line.empty()) host.console.Line(line);
   }
@@ -208,9 +208,9 @@ int HostDialog::Run() {
     Act(words, result);
   }
   host.console.Line(result == 1 ? "dialog closed with OK" : "dialog cancelled");
-  DestroyDialogWindow(window_);
-  window_ = nullptr;
-  for (Control& c : controls_) c.window = nullptr;
+  DestroyDialogWindow(window);
+  window = nullptr;
+  for (Control& c : controls) c.window = nullptr;
   return result;
 }
 
@@ -227,7 +227,7 @@ void HostDialog::Act(const std::vector<std::string>& words, int& result) {
   }
   int seconds = 0;
   if (verb == "show" && words.size() == 2 && ParseId(words[1], seconds) && seconds > 0) {
-    if (!ShowDialogFor(window_, seconds)) {
+    if (!ShowDialogFor(window, seconds)) {
       host.console.Line("this host has no screen to show the dialog on");
     }
     return;
@@ -311,7 +311,7 @@ void HostDialog::Click(Control& c, int& result) {
 }
 
 bool HostDialog::CommitEdits() {
-  for (Control& c : controls_) {
+  for (Control& c : controls) {
     if (c.binding == nullptr || c.binding->kind != BindKind::kEdit) continue;
     int32_t value;
     if (!ParseField(c.text, c.binding->lengthOrMask, value)) {
@@ -320,7 +320,7 @@ bool HostDialog::CommitEdits() {
       return false;
     }
   }
-  for (Control& c : controls_) {
+  for (Control& c : controls) {
     if (c.binding == nullptr || c.binding->kind != BindKind::kEdit) continue;
     ParseField(c.text, c.binding->lengthOrMask, *c.binding->field);
   }

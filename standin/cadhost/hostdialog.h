@@ -5,22 +5,21 @@
 // Check boxes and radio buttons write their bound field as they are clicked (a check box's
 // change routine runs after that); edits are written when the dialog closes with OK, each
 // as a decimal integer of at most its bound length in characters.
-#ifndef RASQET_STANDIN_HOST_HOSTDIALOG_H
-#define RASQET_STANDIN_HOST_HOSTDIALOG_H
-
-#include <host/hostinterface.h>
+#ifndef RASQET_STANDIN_CADHOST_HOSTDIALOG_H
+#define RASQET_STANDIN_CADHOST_HOSTDIALOG_H
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "dialogtemplate.h"
+#include "host/hostinterface.h"
+#include "standin/cadhost/dialogtemplate.h"
 
 namespace rasqethost {
 
 class HostDialog {
  public:
-  HostDialog(const DialogTemplate& dialogTemplate, DialogRoutine setup);
+  HostDialog(const DialogTemplate& source, DialogRoutine setupRoutine);
   ~HostDialog();
 
   enum class BindKind { kEdit, kCheck, kRadio };
@@ -36,8 +35,8 @@ class HostDialog {
 
   // Runs the dialog on the session's input; 1 for OK, 0 for Cancel.
   int Run();
-  HWND window() const { return window_; }
-  const std::string& name() const { return template_.name; }
+  HWND Window() const { return window; }
+  const std::string& Name() const { return dialogTemplate.name; }
   // Enables or disables a control of the running dialog; false for an unknown id.
   bool Enable(int id, bool enable);
 
@@ -62,11 +61,11 @@ class HostDialog {
   void Click(Control& control, int& result);
   bool CommitEdits();
 
-  DialogTemplate template_;
-  DialogRoutine setup_;
-  std::map<int, Binding> bindings_;
-  std::vector<Control> controls_;
-  HWND window_ = nullptr;
+  DialogTemplate dialogTemplate;
+  DialogRoutine setup;
+  std::map<int, Binding> bindings;
+  std::vector<Control> controls;
+  HWND window = nullptr;
 };
 
 }  // namespace rasqethost

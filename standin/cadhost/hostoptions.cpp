@@ -1,4 +1,4 @@
-#include "hostoptions.h"
+#include "standin/cadhost/hostoptions.h"
 
 #if defined(_WIN32)
 #include <windows.h>

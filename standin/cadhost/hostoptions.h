@@ -1,10 +1,10 @@
 // The command line of rasqet-host.
-#ifndef RASQET_STANDIN_HOST_HOSTOPTIONS_H
-#define RASQET_STANDIN_HOST_HOSTOPTIONS_H
+#ifndef RASQET_STANDIN_CADHOST_HOSTOPTIONS_H
+#define RASQET_STANDIN_CADHOST_HOSTOPTIONS_H
 
 #include <string>
 
-#include "hoststate.h"
+#include "standin/cadhost/hoststate.h"
 
 namespace rasqethost {
 

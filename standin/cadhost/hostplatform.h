@@ -1,14 +1,14 @@
 // What the stand-in host does differently on Linux (with the Win32 stand-in) and on Windows
 // (cadhost.exe, with the real system): loading the module, the keyboard, the count of live
 // GDI objects and windows, the current directory, terminals, and the windows of a dialog.
-#ifndef RASQET_STANDIN_HOST_HOSTPLATFORM_H
-#define RASQET_STANDIN_HOST_HOSTPLATFORM_H
-
-#include <host/hostinterface.h>
+#ifndef RASQET_STANDIN_CADHOST_HOSTPLATFORM_H
+#define RASQET_STANDIN_CADHOST_HOSTPLATFORM_H
 
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include "host/hostinterface.h"
 
 namespace rasqethost {
 

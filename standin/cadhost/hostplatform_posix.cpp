@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "hostplatform.h"
-#include "hoststate.h"
-#include "optionalentries.h"
+#include "standin/cadhost/hostplatform.h"
+#include "standin/cadhost/hoststate.h"
+#include "standin/cadhost/optionalentries.h"
 
 namespace rasqethost {
 namespace {

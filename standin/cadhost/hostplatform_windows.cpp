@@ -7,9 +7,9 @@
 #include <cstring>
 #include <set>
 
-#include "hostplatform.h"
-#include "hoststate.h"
-#include "routinecall.h"
+#include "standin/cadhost/hostplatform.h"
+#include "standin/cadhost/hoststate.h"
+#include "standin/cadhost/routinecall.h"
 
 namespace rasqethost {
 namespace {

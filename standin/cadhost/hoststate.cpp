@@ -1,9 +1,9 @@
-#include "hoststate.h"
+#include "standin/cadhost/hoststate.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "hostdialog.h"
+#include "standin/cadhost/hostdialog.h"
 
 namespace rasqethost {
 namespace {
@@ -55,7 +55,7 @@ void HostState::SetDrawing(Drawing newDrawing) {
 
 void ScriptError(const std::string& what) {
   HostState& host = Host();
-  if (host.input.interactive()) {
+  if (host.input.IsInteractive()) {
     host.console.Line("error: " + what);
     return;
   }

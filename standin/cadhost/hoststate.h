@@ -2,20 +2,19 @@
 // the registry, the loaded module's registrations, and the state of the command, the
 // output device and the dialogs. The host operations the module calls work on this one
 // state.
-#ifndef RASQET_STANDIN_HOST_HOSTSTATE_H
-#define RASQET_STANDIN_HOST_HOSTSTATE_H
-
-#include <host/hostinterface.h>
+#ifndef RASQET_STANDIN_CADHOST_HOSTSTATE_H
+#define RASQET_STANDIN_CADHOST_HOSTSTATE_H
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "dialogtemplate.h"
-#include "exportcommand.h"
-#include "registry.h"
-#include "scriptinput.h"
+#include "host/hostinterface.h"
+#include "standin/cadhost/console.h"
+#include "standin/cadhost/dialogtemplate.h"
+#include "standin/cadhost/exportcommand.h"
+#include "standin/cadhost/registry.h"
+#include "standin/cadhost/scriptinput.h"
 #include "standin/drawing/drawing.h"
 #include "standin/drawing/palette.h"
 #include "standin/drawing/viewmapping.h"

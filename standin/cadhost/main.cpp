@@ -7,15 +7,14 @@
 #include <new>
 #include <utility>
 
-#include "hostoptions.h"
-#include "hostplatform.h"
-#include "hoststate.h"
-#include "session.h"
+#include "standin/cadhost/hostoptions.h"
+#include "standin/cadhost/hostplatform.h"
+#include "standin/cadhost/hoststate.h"
+#include "standin/cadhost/session.h"
 #include "standin/drawing/sampledrawing.h"
 #include "standin/dxf/dxfreader.h"
 
-using namespace rasqethost;
-
+namespace rasqethost {
 namespace {
 
 std::string DescribeDrawing(const Drawing& drawing, const std::string& source) {
@@ -24,10 +23,6 @@ std::string DescribeDrawing(const Drawing& drawing, const std::string& source) {
   return "drawing: " + source + ", " + std::to_string(drawing.entities.size()) + " entities on " +
          std::to_string(drawing.layers.size()) + " layers (" + std::to_string(hidden) + " hidden)";
 }
-
-}  // namespace
-
-namespace {
 
 int RunHost(int argc, char** argv) {
   HostOptions options;
@@ -99,7 +94,7 @@ int RunHost(int argc, char** argv) {
   if (!command.path.empty()) {
     // The module says why a write failed in an error box; the file is whole only without one.
     std::error_code ignored;
-    if (host.console.errorBoxes() > 0 || host.console.warnings() > 0 ||
+    if (host.console.ErrorBoxes() > 0 || host.console.Warnings() > 0 ||
         !std::filesystem::is_regular_file(command.path, ignored)) {
       return fail(command.path + " was not written");
     }
@@ -107,20 +102,21 @@ int RunHost(int argc, char** argv) {
     return 0;
   }
 
-  if (host.console.warnings() > 0) {
-    host.console.Line(std::to_string(host.console.warnings()) + " warnings");
+  if (host.console.Warnings() > 0) {
+    host.console.Line(std::to_string(host.console.Warnings()) + " warnings");
     if (options.strict) return 3;
   }
   return 0;
 }
 
 }  // namespace
+}  // namespace rasqethost
 
 int main(int argc, char** argv) {
   // A drawing too large for memory, read or drawn, ends the host with a message, not an
   // abort.
   try {
-    return RunHost(argc, argv);
+    return rasqethost::RunHost(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "rasqet-host: out of memory\n");
     return 1;

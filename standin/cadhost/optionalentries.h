@@ -1,9 +1,9 @@
 // The host's optional entry points. Extensions find them with GetProcAddress under the
 // names "_GetSysVAdr@4" and "_GetPalAdr@0" when the host offers them.
-#ifndef RASQET_STANDIN_HOST_OPTIONALENTRIES_H
-#define RASQET_STANDIN_HOST_OPTIONALENTRIES_H
+#ifndef RASQET_STANDIN_CADHOST_OPTIONALENTRIES_H
+#define RASQET_STANDIN_CADHOST_OPTIONALENTRIES_H
 
-#include <host/hostinterface.h>
+#include "host/hostinterface.h"
 
 extern "C" {
 // The record numbered `which`: 3, the clipboard settings.

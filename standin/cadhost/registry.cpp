@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "standin/cadhost/registry.h"
 
 #include <sys/stat.h>
 
@@ -91,10 +91,10 @@ std::string Registry::DefaultPath() {
 }
 
 bool Registry::Load(const std::string& path, std::string& error) {
-  path_ = path;
-  keys_.clear();
-  loaded_ = path.empty();
-  if (loaded_) return true;
+  filePath = path;
+  keys.clear();
+  loaded = path.empty();
+  if (loaded) return true;
   // stat() follows links: a link is read and later written through to the file it names.
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
@@ -102,7 +102,7 @@ bool Registry::Load(const std::string& path, std::string& error) {
       error = "cannot read registry " + path + ": " + std::strerror(errno);
       return false;
     }
-    loaded_ = true;  // nothing stored yet
+    loaded = true;  // nothing stored yet
     return true;
   }
   if (!S_ISREG(info.st_mode)) {
@@ -138,7 +138,7 @@ bool Registry::Load(const std::string& path, std::string& error) {
     if (line[0] == '[') {
       if (line.back() != ']') return fail("key line without closing ']'");
       std::string name = line.substr(1, line.size() - 2);
-      Key& key = keys_[Fold(name)];
+      Key& key = keys[Fold(name)];
       if (key.name.empty()) key.name = name;
       current = &key;
       continue;
@@ -168,20 +168,20 @@ bool Registry::Load(const std::string& path, std::string& error) {
     }
     current->values[name] = value;
   }
-  loaded_ = true;
+  loaded = true;
   return true;
 }
 
 const RegistryValue* Registry::Find(const std::string& key, const std::string& name) const {
-  auto k = keys_.find(Fold(key));
-  if (k == keys_.end()) return nullptr;
+  auto k = keys.find(Fold(key));
+  if (k == keys.end()) return nullptr;
   auto v = k->second.values.find(name);
   return v == k->second.values.end() ? nullptr : &v->second;
 }
 
 bool Registry::Set(const std::string& key, const std::string& name, const RegistryValue& value,
                    std::string& error) {
-  Key& entry = keys_[Fold(key)];
+  Key& entry = keys[Fold(key)];
   if (entry.name.empty()) {
     entry.name = key;
     while (!entry.name.empty() && entry.name.back() == '\\') entry.name.pop_back();
@@ -192,17 +192,17 @@ bool Registry::Set(const std::string& key, const std::string& name, const Regist
 
 bool Registry::Save(std::string& error) const {
   // What could not be read is never overwritten.
-  if (!loaded_) {
-    error = "registry " + path_ + " was not read; nothing is written to it";
+  if (!loaded) {
+    error = "registry " + filePath + " was not read; nothing is written to it";
     return false;
   }
-  if (path_.empty()) return true;  // kept in memory only
+  if (filePath.empty()) return true;  // kept in memory only
   std::error_code ignored;
-  std::filesystem::path file(path_);
+  std::filesystem::path file(filePath);
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
   std::ostringstream out;
   out << "; Registry of rasqet-host\n";
-  for (const auto& [folded, key] : keys_) {
+  for (const auto& [folded, key] : keys) {
     out << "\n[" << key.name << "]\n";
     for (const auto& [name, value] : key.values) {
       out << Quote(name) << "=";
@@ -228,14 +228,14 @@ bool Registry::Save(std::string& error) const {
   const std::string text = out.str();
   bool replaced = false;
   try {
-    replaced = Quorvante::WriteReplacing(path_, [&](std::FILE* stream) {
+    replaced = Quorvante::WriteReplacing(filePath, [&](std::FILE* stream) {
       return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     });
   } catch (const Quorvante::ReplacementRefused& refused) {
     error = std::string("registry: ") + refused.what();
     return false;
   }
-  if (!replaced) error = "cannot write registry " + path_ + ": " + std::strerror(errno);
+  if (!replaced) error = "cannot write registry " + filePath + ": " + std::strerror(errno);
   return replaced;
 }
 

@@ -7,8 +7,8 @@
 //
 // Key names compare without regard to case, as in the Windows registry, and a trailing
 // backslash does not make a different key. Every change is written back at once.
-#ifndef RASQET_STANDIN_HOST_REGISTRY_H
-#define RASQET_STANDIN_HOST_REGISTRY_H
+#ifndef RASQET_STANDIN_CADHOST_REGISTRY_H
+#define RASQET_STANDIN_CADHOST_REGISTRY_H
 
 #include <cstdint>
 #include <map>
@@ -34,7 +34,7 @@ class Registry {
   // with a message when the file cannot be written (the value is kept in memory).
   bool Set(const std::string& key, const std::string& name, const RegistryValue& value,
            std::string& error);
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return filePath; }
 
   // The default file: $XDG_CONFIG_HOME/rasqet-host/registry.reg, else under ~/.config.
   static std::string DefaultPath();
@@ -47,9 +47,9 @@ class Registry {
     std::string name;  // as first written
     std::map<std::string, RegistryValue> values;
   };
-  std::string path_;
-  bool loaded_ = false;
-  std::map<std::string, Key> keys_;  // by folded name
+  std::string filePath;
+  bool loaded = false;
+  std::map<std::string, Key> keys;  // by folded name
 };
 
 }  // namespace rasqethost

@@ -8,14 +8,14 @@
 // and warns when it is not where a stdcall routine of that many arguments leaves it; the
 // thunk puts the stack pointer back itself, so the session goes on. Elsewhere the call is a
 // plain one.
-#ifndef RASQET_STANDIN_HOST_ROUTINECALL_H
-#define RASQET_STANDIN_HOST_ROUTINECALL_H
-
-#include <host/hostinterface.h>
+#ifndef RASQET_STANDIN_CADHOST_ROUTINECALL_H
+#define RASQET_STANDIN_CADHOST_ROUTINECALL_H
 
 #include <cstdint>
 #include <string>
 #include <type_traits>
+
+#include "host/hostinterface.h"
 
 #if defined(_WIN32) && defined(__i386__)
 #define RASQET_CHECKED_ROUTINE_CALLS 1

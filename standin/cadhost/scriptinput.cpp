@@ -1,4 +1,4 @@
-#include "scriptinput.h"
+#include "standin/cadhost/scriptinput.h"
 
 #include <sys/stat.h>
 
@@ -25,9 +25,9 @@ constexpr std::size_t kMaxLineLength = 1 << 16;
 
 bool ScriptInput::Open(const std::string& path, std::string& error) {
   if (path.empty() || path == "-") {
-    file_ = stdin;
-    name_ = "stdin";
-    interactive_ = isatty(fileno(stdin)) != 0;
+    file = stdin;
+    inputName = "stdin";
+    interactive = isatty(fileno(stdin)) != 0;
     return true;
   }
   // fopen() opens a folder for reading, which then reads as empty.
@@ -36,18 +36,18 @@ bool ScriptInput::Open(const std::string& path, std::string& error) {
     error = "cannot read script " + path + ": " + std::strerror(EISDIR);
     return false;
   }
-  file_ = std::fopen(path.c_str(), "r");
-  if (file_ == nullptr) {
+  file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) {
     error = "cannot read script " + path + ": " + std::strerror(errno);
     return false;
   }
-  owned_ = true;
-  name_ = path;
+  owned = true;
+  inputName = path;
   return true;
 }
 
 ScriptInput::~ScriptInput() {
-  if (owned_) std::fclose(file_);
+  if (owned) std::fclose(file);
 }
 
 bool ScriptInput::Next(std::string& line) {
@@ -58,42 +58,42 @@ bool ScriptInput::Next(std::string& line) {
 }
 
 void ScriptInput::OpenText(const std::string& name, const std::string& text) {
-  name_ = name;
-  text_ = text;
-  textAt_ = 0;
-  fromText_ = true;
+  inputName = name;
+  textLines = text;
+  textAt = 0;
+  fromText = true;
 }
 
 bool ScriptInput::ReadLine(std::string& line) {
   line.clear();
-  if (fromText_) {
-    if (textAt_ >= text_.size()) return false;
-    const std::size_t end = std::min(text_.find('\n', textAt_), text_.size());
-    line = text_.substr(textAt_, end - textAt_);
-    textAt_ = end + 1;
-    ++line_;
+  if (fromText) {
+    if (textAt >= textLines.size()) return false;
+    const std::size_t end = std::min(textLines.find('\n', textAt), textLines.size());
+    line = textLines.substr(textAt, end - textAt);
+    textAt = end + 1;
+    ++lineNumber;
     return true;
   }
-  if (file_ == nullptr) return false;
+  if (file == nullptr) return false;
   int c;
   bool any = false;
-  while ((c = std::fgetc(file_)) != EOF) {
+  while ((c = std::fgetc(file)) != EOF) {
     any = true;
     if (c == '\n') break;
     if (line.size() == kMaxLineLength) {
-      ++line_;
-      error_ = "a line longer than " + std::to_string(kMaxLineLength) + " characters";
+      ++lineNumber;
+      readError = "a line longer than " + std::to_string(kMaxLineLength) + " characters";
       return false;
     }
     line += static_cast<char>(c);
   }
-  if (std::ferror(file_)) {
-    error_ = std::string("the input cannot be read: ") + std::strerror(errno);
+  if (std::ferror(file)) {
+    readError = std::string("the input cannot be read: ") + std::strerror(errno);
     return false;
   }
   if (!any) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  ++line_;
+  ++lineNumber;
   return true;
 }
 
@@ -103,7 +103,7 @@ bool IsComment(const std::string& line) {
 }
 
 std::string ScriptInput::Where() const {
-  return name_ + ":" + std::to_string(line_);
+  return inputName + ":" + std::to_string(lineNumber);
 }
 
 bool SplitWords(const std::string& line, std::vector<std::string>& words) {

@@ -1,7 +1,7 @@
 // The session's input: lines from a script file or standard input, and the splitting of a
 // line into words, where double quotes keep a text with blanks together.
-#ifndef RASQET_STANDIN_HOST_SCRIPTINPUT_H
-#define RASQET_STANDIN_HOST_SCRIPTINPUT_H
+#ifndef RASQET_STANDIN_CADHOST_SCRIPTINPUT_H
+#define RASQET_STANDIN_CADHOST_SCRIPTINPUT_H
 
 #include <cstdio>
 #include <string>
@@ -20,26 +20,26 @@ class ScriptInput {
 
   // The next line without its line end, passing over comment lines wherever they stand (in
   // a session, at a prompt, in a dialog); false at the end of the input, and when the input
-  // cannot be read on or a line is too long (error() then says so).
+  // cannot be read on or a line is too long (Error() then says so).
   bool Next(std::string& line);
   // Empty unless Next() stopped for a fault of the input.
-  const std::string& error() const { return error_; }
+  const std::string& Error() const { return readError; }
   // "FILE:LINE" (or "stdin:LINE") of the line last read.
   std::string Where() const;
-  bool interactive() const { return interactive_; }
+  bool IsInteractive() const { return interactive; }
 
  private:
   bool ReadLine(std::string& line);
 
-  std::FILE* file_ = nullptr;
-  std::string text_;  // OpenText's lines, read from textAt_ on
-  std::size_t textAt_ = 0;
-  bool fromText_ = false;
-  bool owned_ = false;
-  bool interactive_ = false;
-  std::string name_;
-  std::string error_;
-  int line_ = 0;
+  std::FILE* file = nullptr;
+  std::string textLines;  // OpenText's lines, read from textAt on
+  std::size_t textAt = 0;
+  bool fromText = false;
+  bool owned = false;
+  bool interactive = false;
+  std::string inputName;
+  std::string readError;
+  int lineNumber = 0;
 };
 
 // A line whose first character after blanks is '#'.

@@ -1,4 +1,4 @@
-#include "session.h"
+#include "standin/cadhost/session.h"
 
 #include <cerrno>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <exception>
 
-#include "hostdialog.h"
-#include "hostplatform.h"
-#include "hoststate.h"
-#include "routinecall.h"
+#include "standin/cadhost/hostdialog.h"
+#include "standin/cadhost/hostplatform.h"
+#include "standin/cadhost/hoststate.h"
+#include "standin/cadhost/routinecall.h"
 
 namespace rasqethost {
 namespace {
@@ -232,7 +232,7 @@ bool AskLine(const std::string& question, std::string& answer) {
   host.console.Ask(question);
   if (!host.input.Next(answer)) {
     host.console.Answer("(end of input)");
-    if (!host.input.error().empty()) ScriptError(host.input.error());
+    if (!host.input.Error().empty()) ScriptError(host.input.Error());
     return false;
   }
   host.console.Answer(answer);
@@ -275,14 +275,14 @@ void RunSession() {
   std::string line;
   std::vector<std::string> words;
   while (true) {
-    if (host.input.interactive()) host.console.Ask("command:");
+    if (host.input.IsInteractive()) host.console.Ask("command:");
     if (!host.input.Next(line)) {
-      if (!host.input.error().empty()) ScriptError(host.input.error());
+      if (!host.input.Error().empty()) ScriptError(host.input.Error());
       break;
     }
     std::string trimmed = Trim(line);
     if (trimmed.empty()) continue;
-    if (!host.input.interactive()) host.console.Line("> " + trimmed);
+    if (!host.input.IsInteractive()) host.console.Line("> " + trimmed);
     if (!SplitWords(trimmed, words)) {
       ScriptError("unclosed quote");
       continue;

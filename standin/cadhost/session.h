@@ -1,7 +1,7 @@
 // The session: start-up of the module, the line-based loop of commands, prompts, exports and
 // dialogs, the checks after each command, and the unloading of the module.
-#ifndef RASQET_STANDIN_HOST_SESSION_H
-#define RASQET_STANDIN_HOST_SESSION_H
+#ifndef RASQET_STANDIN_CADHOST_SESSION_H
+#define RASQET_STANDIN_CADHOST_SESSION_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "bands.h"
+#include "standin/drawing/bands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,12 +3,12 @@
 // two segments meet along the line through the vertex that halves the angle between them,
 // so that equal widths meet in a mitre and unequal ones (an arrowhead after its shaft) step.
 // A mitre longer than kMitreLimit half widths is cut off square (a bevel) instead.
-#ifndef RASQET_STANDIN_HOST_BANDS_H
-#define RASQET_STANDIN_HOST_BANDS_H
+#ifndef RASQET_STANDIN_DRAWING_BANDS_H
+#define RASQET_STANDIN_DRAWING_BANDS_H
 
 #include <vector>
 
-#include "drawing.h"
+#include "standin/drawing/drawing.h"
 
 namespace rasqethost {
 

@@ -1,4 +1,4 @@
-#include "composedglyphs.h"
+#include "standin/drawing/composedglyphs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "curves.h"
+#include "standin/drawing/curves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,33 +53,33 @@ struct Homogeneous {
 
 class BSpline {
  public:
-  explicit BSpline(const SplineData& s) : s_(s), work_(static_cast<size_t>(s.degree) + 1) {}
+  explicit BSpline(const SplineData& s) : spline(s), work(static_cast<size_t>(s.degree) + 1) {}
 
   // The point at t within knot span [knots[span], knots[span + 1]] (de Boor).
   Point At(double t, size_t span) const {
-    size_t p = static_cast<size_t>(s_.degree);
+    size_t p = static_cast<size_t>(spline.degree);
     for (size_t j = 0; j <= p; ++j) {
       size_t k = j + span - p;
-      double w = s_.weights.empty() ? 1 : s_.weights[k];
-      work_[j] = {s_.control[k].x * w, s_.control[k].y * w, w};
+      double w = spline.weights.empty() ? 1 : spline.weights[k];
+      work[j] = {spline.control[k].x * w, spline.control[k].y * w, w};
     }
     for (size_t r = 1; r <= p; ++r) {
       for (size_t j = p; j >= r; --j) {
-        double left = s_.knots[j + span - p], right = s_.knots[j + 1 + span - r];
+        double left = spline.knots[j + span - p], right = spline.knots[j + 1 + span - r];
         double alpha = right > left ? (t - left) / (right - left) : 0;
-        Homogeneous& d = work_[j];
-        const Homogeneous& e = work_[j - 1];
+        Homogeneous& d = work[j];
+        const Homogeneous& e = work[j - 1];
         d = {(1 - alpha) * e.x + alpha * d.x, (1 - alpha) * e.y + alpha * d.y,
              (1 - alpha) * e.w + alpha * d.w};
       }
     }
-    const Homogeneous& h = work_[p];
+    const Homogeneous& h = work[p];
     return {h.x / h.w, h.y / h.w};
   }
 
  private:
-  const SplineData& s_;
-  mutable std::vector<Homogeneous> work_;
+  const SplineData& spline;
+  mutable std::vector<Homogeneous> work;
 };
 
 double HullTolerance(const std::vector<Point>& points) {

@@ -1,13 +1,13 @@
 // Curves as polylines: arcs, elliptical arcs, bulged polyline segments and B-splines,
 // flattened so finely that a curve as large as an 8000-pixel export is off by at most half
 // a pixel.
-#ifndef RASQET_STANDIN_HOST_CURVES_H
-#define RASQET_STANDIN_HOST_CURVES_H
+#ifndef RASQET_STANDIN_DRAWING_CURVES_H
+#define RASQET_STANDIN_DRAWING_CURVES_H
 
 #include <string>
 #include <vector>
 
-#include "pointlist.h"
+#include "standin/drawing/pointlist.h"
 
 namespace rasqethost {
 

@@ -1,10 +1,10 @@
-#include "drawing.h"
+#include "standin/drawing/drawing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "bands.h"
+#include "standin/drawing/bands.h"
 
 namespace rasqethost {
 namespace {
@@ -87,7 +87,7 @@ Entity MakeArc(int type, Point centre, double radius, double start, double end) 
 
 Bounds EntityBounds(const Entity& entity) {
   Bounds bounds;
-  const Point c = entity.centre();
+  const Point c = entity.Centre();
   double r = entity.radius;
   switch (entity.type) {
     case kCircle:
@@ -99,10 +99,10 @@ Bounds EntityBounds(const Entity& entity) {
         double a = degrees * kPi / 180;
         return Point{c.x + r * std::cos(a), c.y + r * std::sin(a)};
       };
-      bounds.Add(at(entity.startAngle()));
-      bounds.Add(at(entity.endAngle()));
+      bounds.Add(at(entity.StartAngle()));
+      bounds.Add(at(entity.EndAngle()));
       for (double axis : {0.0, 90.0, 180.0, 270.0}) {
-        if (OnSweep(axis, entity.startAngle(), entity.endAngle())) bounds.Add(at(axis));
+        if (OnSweep(axis, entity.StartAngle(), entity.EndAngle())) bounds.Add(at(axis));
       }
       break;
     }
@@ -138,11 +138,11 @@ std::string EntityProblem(const Entity& entity) {
       break;
     case kCircle:
     case kArc:
-      if (entity.points.size() != (entity.type == kArc ? 2u : 1u) || !Finite(entity.centre()) ||
+      if (entity.points.size() != (entity.type == kArc ? 2u : 1u) || !Finite(entity.Centre()) ||
           !std::isfinite(entity.radius) || entity.radius <= 0) {
         return "needs a centre and a positive radius";
       }
-      if (!std::isfinite(entity.startAngle()) || !std::isfinite(entity.endAngle())) {
+      if (!std::isfinite(entity.StartAngle()) || !std::isfinite(entity.EndAngle())) {
         return "has an angle that is not a number";
       }
       return "";

@@ -1,6 +1,6 @@
 // The drawing the stand-in host holds: layers and entities in drawing units, y upwards.
-#ifndef RASQET_STANDIN_HOST_DRAWING_H
-#define RASQET_STANDIN_HOST_DRAWING_H
+#ifndef RASQET_STANDIN_DRAWING_DRAWING_H
+#define RASQET_STANDIN_DRAWING_DRAWING_H
 
 #include <cstdint>
 #include <deque>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/entitytypes.h"
-#include "pointlist.h"
+#include "standin/drawing/pointlist.h"
 
 namespace rasqethost {
 
@@ -49,9 +49,9 @@ struct Entity {
   // then the start and end angles as x and y (degrees counter-clockwise from the x axis).
   PointList points;
 
-  Point centre() const { return points.empty() ? Point{} : points[0]; }
-  double startAngle() const { return points.size() > 1 ? points[1].x : 0; }
-  double endAngle() const { return points.size() > 1 ? points[1].y : 0; }
+  Point Centre() const { return points.empty() ? Point{} : points[0]; }
+  double StartAngle() const { return points.size() > 1 ? points[1].x : 0; }
+  double EndAngle() const { return points.size() > 1 ? points[1].y : 0; }
 };
 
 // A circle (start and end ignored) or an arc.
@@ -74,7 +74,7 @@ struct Bounds {
 // and bounds that are not numbers, give a box whose edges are not numbers.
 struct FloatBox {
   float x0, y0, x1, y1;
-  bool empty() const { return !(x0 <= x1 && y0 <= y1); }
+  bool IsEmpty() const { return !(x0 <= x1 && y0 <= y1); }
 };
 
 FloatBox OutwardBox(const Bounds& bounds);

@@ -1,4 +1,4 @@
-#include "entityrenderer.h"
+#include "standin/drawing/entityrenderer.h"
 
 #include <standin/selectedtools.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "bands.h"
+#include "standin/drawing/bands.h"
 
 namespace rasqethost {
 namespace {
@@ -23,7 +23,7 @@ POINT ToPixel(const ViewMapping& view, Point p) {
 // Pen width in pixels for a width in drawing units.
 int PenWidth(const ViewMapping& view, double width) {
   if (width <= 0) return 1;
-  double pixels = width * (std::fabs(view.scaleX()) + std::fabs(view.scaleY())) / 2;
+  double pixels = width * (std::fabs(view.ScaleX()) + std::fabs(view.ScaleY())) / 2;
   return static_cast<int>(std::clamp(std::lround(pixels), 1L, 1000L));
 }
 
@@ -145,7 +145,7 @@ class ScratchPoints {
 }  // namespace
 
 void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORREF colour) {
-  if (!view.valid()) return;
+  if (!view.IsValid()) return;
   ScratchPoints scratch(entity, view);
   std::vector<POINT>& points = scratch.points;
   switch (entity.type) {
@@ -222,9 +222,9 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
     case kCircle:
     case kArc: {
       Tools tools(dc, PenWidth(view, entity.width), colour, false);
-      DevicePoint c = view.ToDevice(entity.centre());
-      double rx = entity.radius * std::fabs(view.scaleX());
-      double ry = entity.radius * std::fabs(view.scaleY());
+      DevicePoint c = view.ToDevice(entity.Centre());
+      double rx = entity.radius * std::fabs(view.ScaleX());
+      double ry = entity.radius * std::fabs(view.ScaleY());
       int left = PixelOf(c.x - rx), right = PixelOf(c.x + rx) + 1;
       int top = PixelOf(c.y - ry), bottom = PixelOf(c.y + ry) + 1;
       if (entity.type == kCircle) {
@@ -233,10 +233,10 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
       }
       auto ray = [&](double degrees) {
         double a = degrees * kPi / 180;
-        return ToPixel(view, Point{entity.centre().x + entity.radius * std::cos(a),
-                                   entity.centre().y + entity.radius * std::sin(a)});
+        return ToPixel(view, Point{entity.Centre().x + entity.radius * std::cos(a),
+                                   entity.Centre().y + entity.radius * std::sin(a)});
       };
-      POINT start = ray(entity.startAngle()), end = ray(entity.endAngle());
+      POINT start = ray(entity.StartAngle()), end = ray(entity.EndAngle());
       Arc(dc, left, top, right, bottom, start.x, start.y, end.x, end.y);
       break;
     }

@@ -3,13 +3,13 @@
 // with a line one pixel wide through the vertices), circles and arcs as GDI ellipses and arcs,
 // solids as filled polygons, points as one pixel (or a dot of the pen's width), reference
 // marks as a small cross. Every pen and brush made here is deleted before returning.
-#ifndef RASQET_STANDIN_HOST_ENTITYRENDERER_H
-#define RASQET_STANDIN_HOST_ENTITYRENDERER_H
+#ifndef RASQET_STANDIN_DRAWING_ENTITYRENDERER_H
+#define RASQET_STANDIN_DRAWING_ENTITYRENDERER_H
 
 #include <windows.h>
 
-#include "drawing.h"
-#include "viewmapping.h"
+#include "standin/drawing/drawing.h"
+#include "standin/drawing/viewmapping.h"
 
 namespace rasqethost {
 

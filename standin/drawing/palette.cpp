@@ -1,4 +1,4 @@
-#include "palette.h"
+#include "standin/drawing/palette.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The host's 256-entry colour palette and the mapping of AutoCAD colour indices onto it.
-#ifndef RASQET_STANDIN_HOST_PALETTE_H
-#define RASQET_STANDIN_HOST_PALETTE_H
+#ifndef RASQET_STANDIN_DRAWING_PALETTE_H
+#define RASQET_STANDIN_DRAWING_PALETTE_H
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "pointlist.h"
+#include "standin/drawing/pointlist.h"
 
 #include <algorithm>
 #include <new>
@@ -21,24 +21,24 @@ PointList::PointList(PointList&& other) noexcept {
 PointList& PointList::operator=(const PointList& other) {
   if (this == &other) return *this;
   clear();
-  reserve(other.size_);
+  reserve(other.pointCount);
   std::copy(other.begin(), other.end(), data());
-  size_ = other.size_;
+  pointCount = other.pointCount;
   return *this;
 }
 
 PointList& PointList::operator=(PointList&& other) noexcept {
   if (this == &other) return *this;
   Release();
-  size_ = other.size_;
-  capacity_ = other.capacity_;
+  pointCount = other.pointCount;
+  capacity = other.capacity;
   if (other.OnHeap()) {
-    storage_.heap = other.storage_.heap;
+    storage.heap = other.storage.heap;
   } else {
-    std::copy(other.storage_.local, other.storage_.local + other.size_, storage_.local);
+    std::copy(other.storage.local, other.storage.local + other.pointCount, storage.local);
   }
-  other.size_ = 0;
-  other.capacity_ = kLocal;
+  other.pointCount = 0;
+  other.capacity = kLocal;
   return *this;
 }
 
@@ -47,33 +47,33 @@ PointList::~PointList() {
 }
 
 void PointList::Release() {
-  if (OnHeap()) delete[] storage_.heap;
-  size_ = 0;
-  capacity_ = kLocal;
+  if (OnHeap()) delete[] storage.heap;
+  pointCount = 0;
+  capacity = kLocal;
 }
 
 void PointList::reserve(size_t count) {
-  if (count <= capacity_) return;
+  if (count <= capacity) return;
   if (static_cast<uint64_t>(count) > UINT32_MAX) throw std::bad_alloc();
   Point* grown = new Point[count];
   std::copy(begin(), end(), grown);
-  if (OnHeap()) delete[] storage_.heap;
-  storage_.heap = grown;
-  capacity_ = static_cast<uint32_t>(count);
+  if (OnHeap()) delete[] storage.heap;
+  storage.heap = grown;
+  capacity = static_cast<uint32_t>(count);
 }
 
 void PointList::shrink_to_fit() {
-  if (!OnHeap() || capacity_ == size_) return;
+  if (!OnHeap() || capacity == pointCount) return;
   PointList exact;
-  exact.reserve(size_);
+  exact.reserve(pointCount);
   std::copy(begin(), end(), exact.data());
-  exact.size_ = size_;
+  exact.pointCount = pointCount;
   *this = std::move(exact);
 }
 
 void PointList::push_back(Point p) {
-  if (size_ == capacity_) reserve(size_t{capacity_} * 2);
-  data()[size_++] = p;
+  if (pointCount == capacity) reserve(size_t{capacity} * 2);
+  data()[pointCount++] = p;
 }
 
 }  // namespace rasqethost

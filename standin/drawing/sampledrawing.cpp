@@ -1,17 +1,17 @@
-#include "sampledrawing.h"
+#include "standin/drawing/sampledrawing.h"
 
-#include "palette.h"
+#include "standin/drawing/palette.h"
 
 namespace rasqethost {
 namespace {
 
 class Builder {
  public:
-  explicit Builder(Drawing& drawing) : drawing_(drawing) {}
+  explicit Builder(Drawing& target) : drawing(target) {}
 
   void Layer(const char* name, bool hidden) {
-    layer_ = drawing_.LayerIndex(name);
-    drawing_.layers[layer_].hidden = hidden;
+    layer = drawing.LayerIndex(name);
+    drawing.layers[layer].hidden = hidden;
   }
   void Line(Point a, Point b, int colour, double width = 0) {
     Add(kLine, colour, width, {a, b}, false);
@@ -26,24 +26,24 @@ class Builder {
   }
   void Arc(Point centre, double radius, double start, double end, int colour, int type = kArc) {
     Entity entity = MakeArc(type, centre, radius, start, end);
-    entity.layer = layer_;
+    entity.layer = layer;
     entity.colour = static_cast<uint8_t>(colour);
-    drawing_.entities.push_back(entity);
+    drawing.entities.push_back(entity);
   }
   void Add(int type, int colour, double width, PointList points, bool closed) {
     Entity entity;
     entity.type = static_cast<uint8_t>(type);
-    entity.layer = layer_;
+    entity.layer = layer;
     entity.colour = static_cast<uint8_t>(colour);
     entity.width = width;
     entity.points = std::move(points);
     entity.closed = closed;
-    drawing_.entities.push_back(entity);
+    drawing.entities.push_back(entity);
   }
 
  private:
-  Drawing& drawing_;
-  int layer_ = 0;
+  Drawing& drawing;
+  int layer = 0;
 };
 
 }  // namespace

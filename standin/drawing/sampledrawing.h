@@ -2,10 +2,10 @@
 // furniture, a filled rug and column, dimension lines and points in several colours, and a
 // hidden construction layer holding ordinary entities, a north arrow (an annotation, drawn
 // even there) and a reference mark (counted for the extents, not drawn).
-#ifndef RASQET_STANDIN_HOST_SAMPLEDRAWING_H
-#define RASQET_STANDIN_HOST_SAMPLEDRAWING_H
+#ifndef RASQET_STANDIN_DRAWING_SAMPLEDRAWING_H
+#define RASQET_STANDIN_DRAWING_SAMPLEDRAWING_H
 
-#include "drawing.h"
+#include "standin/drawing/drawing.h"
 
 namespace rasqethost {
 

@@ -1,8 +1,8 @@
-#include "strokefont.h"
+#include "standin/drawing/strokefont.h"
 
 #include <stdexcept>
 
-#include "composedglyphs.h"
+#include "standin/drawing/composedglyphs.h"
 
 namespace rasqethost {
 
@@ -60,15 +60,15 @@ StrokeFont MakeBuiltin() {
 const StrokeFont& StrokeFont::Builtin() {
   static const StrokeFont font = [] {
     StrokeFont made = MakeBuiltin();
-    for (auto& entry : made.glyphs_) Tighten(entry.second);
+    for (auto& entry : made.glyphs) Tighten(entry.second);
     return made;
   }();
   return font;
 }
 
 const Glyph* StrokeFont::Find(char32_t c) const {
-  auto found = glyphs_.find(c);
-  return found == glyphs_.end() ? nullptr : &found->second;
+  auto found = glyphs.find(c);
+  return found == glyphs.end() ? nullptr : &found->second;
 }
 
 const Glyph& StrokeFont::For(char32_t c) const {
@@ -79,7 +79,7 @@ const Glyph& StrokeFont::For(char32_t c) const {
 }
 
 void StrokeFont::Add(char32_t c, Glyph glyph) {
-  glyphs_[c] = std::move(glyph);
+  glyphs[c] = std::move(glyph);
 }
 
 std::vector<Glyph> StrokeFont::ReadJhf(const std::string& text) {

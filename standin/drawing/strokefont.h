@@ -3,14 +3,14 @@
 // letters, and the Latin-1 letters and signs composed from those glyphs and accent strokes
 // (composedglyphs.cpp). Glyphs are in font units, x from the glyph's left edge, y upwards
 // from the base line; capitals are kCapHeight tall.
-#ifndef RASQET_STANDIN_HOST_STROKEFONT_H
-#define RASQET_STANDIN_HOST_STROKEFONT_H
+#ifndef RASQET_STANDIN_DRAWING_STROKEFONT_H
+#define RASQET_STANDIN_DRAWING_STROKEFONT_H
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "pointlist.h"
+#include "standin/drawing/pointlist.h"
 
 namespace rasqethost {
 
@@ -41,7 +41,7 @@ class StrokeFont {
   static std::vector<Glyph> ReadJhf(const std::string& text);
 
  private:
-  std::unordered_map<char32_t, Glyph> glyphs_;
+  std::unordered_map<char32_t, Glyph> glyphs;
 };
 
 }  // namespace rasqethost

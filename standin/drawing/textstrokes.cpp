@@ -1,11 +1,11 @@
-#include "textstrokes.h"
+#include "standin/drawing/textstrokes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "curves.h"
-#include "strokefont.h"
+#include "standin/drawing/curves.h"
+#include "standin/drawing/strokefont.h"
 
 namespace rasqethost {
 namespace {

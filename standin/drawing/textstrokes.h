@@ -1,15 +1,15 @@
 // Text as strokes of the built-in stroke font: the content of TEXT and MTEXT entities
 // decoded to characters and lines (with the lines drawn under, over or through them), and
 // laid out at a height, rotation, width factor, slant and alignment.
-#ifndef RASQET_STANDIN_HOST_TEXTSTROKES_H
-#define RASQET_STANDIN_HOST_TEXTSTROKES_H
+#ifndef RASQET_STANDIN_DRAWING_TEXTSTROKES_H
+#define RASQET_STANDIN_DRAWING_TEXTSTROKES_H
 
 #include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "pointlist.h"
+#include "standin/drawing/pointlist.h"
 
 namespace rasqethost {
 

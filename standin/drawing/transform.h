@@ -1,11 +1,11 @@
 // A plane affine map, as block references place their blocks: x' = a x + c y + e,
 // y' = b x + d y + f.
-#ifndef RASQET_STANDIN_HOST_TRANSFORM_H
-#define RASQET_STANDIN_HOST_TRANSFORM_H
+#ifndef RASQET_STANDIN_DRAWING_TRANSFORM_H
+#define RASQET_STANDIN_DRAWING_TRANSFORM_H
 
 #include <cmath>
 
-#include "pointlist.h"
+#include "standin/drawing/pointlist.h"
 
 namespace rasqethost {
 

@@ -9,10 +9,10 @@
 // - far edge inclusive: the window's edges fall on the centres of the pixels x0 and x1 (and
 //   y0 and y1), x1 and y1 being inside the rectangle: every point is half a pixel further
 //   right and down.
-#ifndef RASQET_STANDIN_HOST_VIEWMAPPING_H
-#define RASQET_STANDIN_HOST_VIEWMAPPING_H
+#ifndef RASQET_STANDIN_DRAWING_VIEWMAPPING_H
+#define RASQET_STANDIN_DRAWING_VIEWMAPPING_H
 
-#include "drawing.h"
+#include "standin/drawing/drawing.h"
 
 namespace rasqethost {
 
@@ -27,16 +27,16 @@ class ViewMapping {
   // values that are not numbers.
   bool Set(double wx0, double wy0, double wx1, double wy1, int px0, int py0, int px1, int py1,
            bool farEdgeInclusive = false);
-  bool valid() const { return valid_; }
+  bool IsValid() const { return valid; }
   DevicePoint ToDevice(Point p) const;
-  double scaleX() const { return sx_; }
-  double scaleY() const { return sy_; }
+  double ScaleX() const { return scaleX; }
+  double ScaleY() const { return scaleY; }
 
  private:
-  bool valid_ = false;
-  double wx0_ = 0, wy1_ = 0;
-  double px0_ = 0, py0_ = 0;  // where the window's left and top edges fall
-  double sx_ = 1, sy_ = 1;
+  bool valid = false;
+  double windowLeft = 0, windowTop = 0;
+  double pixelLeft = 0, pixelTop = 0;  // where the window's left and top edges fall
+  double scaleX = 1, scaleY = 1;
 };
 
 // A device coordinate as a GDI pixel number, kept well inside the 32-bit range.

@@ -1,8 +1,8 @@
-#include "dxfblocks.h"
+#include "standin/dxf/dxfblocks.h"
 
 #include <algorithm>
 
-#include "dxfentities.h"
+#include "standin/dxf/dxfentities.h"
 
 namespace rasqethost {
 namespace {
@@ -23,29 +23,29 @@ uint64_t Cells(const BlockReference& r) {
 }  // namespace
 
 Block& BlockTable::Define(const std::string& name) {
-  Block& block = blocks_[NameKey(name)];
+  Block& block = blocks[NameKey(name)];
   block = Block();
-  costs_.clear();
+  costs.clear();
   return block;
 }
 
 bool BlockTable::BlockCost(const std::string& name, long line, DxfErrors& errors, uint64_t limit,
                            uint64_t& cost) {
   const std::string key = NameKey(name);
-  auto known = costs_.find(key);
-  if (known != costs_.end()) {
+  auto known = costs.find(key);
+  if (known != costs.end()) {
     cost = known->second;
     return true;
   }
-  auto found = blocks_.find(key);
-  if (found == blocks_.end())
+  auto found = blocks.find(key);
+  if (found == blocks.end())
     return errors.Fail(line, "reference to undefined block '" + name + "'");
-  if (costing_[key]) return errors.Fail(line, "block '" + name + "' refers to itself");
-  if (costDepth_ >= kMaxDepth) {
+  if (costing[key]) return errors.Fail(line, "block '" + name + "' refers to itself");
+  if (costDepth >= kMaxDepth) {
     return errors.Fail(line, "block references nest deeper than " + std::to_string(kMaxDepth));
   }
-  costing_[key] = true;
-  ++costDepth_;
+  costing[key] = true;
+  ++costDepth;
   const Block& block = found->second;
   // The memory its entities take once placed, points included (a block of a few long
   // polylines placed in a grid takes its points' memory in every cell).
@@ -57,15 +57,15 @@ bool BlockTable::BlockCost(const std::string& name, long line, DxfErrors& errors
   for (const BlockReference& r : block.references) {
     uint64_t inner = 0;
     if (!Cost(r, errors, limit, inner)) {
-      costing_[key] = false;
-      --costDepth_;
+      costing[key] = false;
+      --costDepth;
       return false;
     }
     total = SaturatingAdd(total, inner, limit);
   }
-  costing_[key] = false;
-  --costDepth_;
-  costs_[key] = cost = total;
+  costing[key] = false;
+  --costDepth;
+  costs[key] = cost = total;
   return true;
 }
 
@@ -79,7 +79,7 @@ bool BlockTable::Cost(const BlockReference& reference, DxfErrors& errors, uint64
 }
 
 bool BlockTable::Expand(const BlockReference& reference, DxfErrors& errors, const Sink& sink) {
-  return ExpandInto(reference, Placement{Transform(), layerZero_, 7}, 0, errors, sink);
+  return ExpandInto(reference, Placement{Transform(), layerZero, 7}, 0, errors, sink);
 }
 
 bool BlockTable::ExpandInto(const BlockReference& r, const Placement& outer, int depth,
@@ -87,16 +87,16 @@ bool BlockTable::ExpandInto(const BlockReference& r, const Placement& outer, int
   if (depth >= kMaxDepth) {
     return errors.Fail(r.line, "block references nest deeper than " + std::to_string(kMaxDepth));
   }
-  auto found = blocks_.find(NameKey(r.block));
-  if (found == blocks_.end()) {
+  auto found = blocks.find(NameKey(r.block));
+  if (found == blocks.end()) {
     return errors.Fail(r.line, "reference to undefined block '" + r.block + "'");
   }
   const Block& block = found->second;
   // The reference's own layer and colour, as seen from where it stands.
   Placement here;
-  here.layer = r.layer == layerZero_ ? outer.layer : r.layer;
+  here.layer = r.layer == layerZero ? outer.layer : r.layer;
   here.aci = r.aci == kAciByBlock   ? outer.aci
-             : r.aci == kAciByLayer ? layerColour_(here.layer)
+             : r.aci == kAciByLayer ? layerColour(here.layer)
                                     : r.aci;
   for (int row = 0; row < std::max(r.rows, 1); ++row) {
     for (int column = 0; column < std::max(r.columns, 1); ++column) {
@@ -114,12 +114,12 @@ bool BlockTable::ExpandInto(const BlockReference& r, const Placement& outer, int
           continue;
         }
         Entity placed = Transformed(item.entity, here.map);
-        int layer = item.entity.layer == layerZero_ ? here.layer : item.entity.layer;
+        int layer = item.entity.layer == layerZero ? here.layer : item.entity.layer;
         int aci = item.aci == kAciByBlock   ? here.aci
-                  : item.aci == kAciByLayer ? layerColour_(layer)
+                  : item.aci == kAciByLayer ? layerColour(layer)
                                             : item.aci;
         placed.layer = layer;
-        placed.colour = static_cast<uint8_t>(paletteOf_(aci));
+        placed.colour = static_cast<uint8_t>(paletteOf(aci));
         if (!sink(std::move(placed))) return false;
       }
     }

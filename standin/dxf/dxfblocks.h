@@ -2,8 +2,8 @@
 // with their colour still by layer or by block, and references to other blocks; a reference
 // (INSERT) places copies of it, in a grid of columns and rows, scaled, rotated and mirrored.
 // Entities on layer 0 take the reference's layer and colour BYBLOCK takes its colour.
-#ifndef RASQET_STANDIN_HOST_DXFBLOCKS_H
-#define RASQET_STANDIN_HOST_DXFBLOCKS_H
+#ifndef RASQET_STANDIN_DXF_DXFBLOCKS_H
+#define RASQET_STANDIN_DXF_DXFBLOCKS_H
 
 #include <cstdint>
 #include <functional>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "dxfgroups.h"
 #include "standin/drawing/drawing.h"
 #include "standin/drawing/transform.h"
+#include "standin/dxf/dxfgroups.h"
 
 namespace rasqethost {
 
@@ -53,8 +53,8 @@ class BlockTable {
   using PaletteOf = std::function<int(int aci)>;
   using Sink = std::function<bool(Entity&&)>;
 
-  BlockTable(int layerZero, LayerColour layerColour, PaletteOf paletteOf)
-      : layerZero_(layerZero), layerColour_(layerColour), paletteOf_(paletteOf) {}
+  BlockTable(int zeroLayer, LayerColour colourOfLayer, PaletteOf paletteEntry)
+      : layerZero(zeroLayer), layerColour(colourOfLayer), paletteOf(paletteEntry) {}
 
   // A new (or redefined) block, empty.
   Block& Define(const std::string& name);
@@ -77,13 +77,13 @@ class BlockTable {
   bool BlockCost(const std::string& name, long line, DxfErrors& errors, uint64_t limit,
                  uint64_t& cost);
 
-  std::map<std::string, Block> blocks_;  // by NameKey
-  std::map<std::string, uint64_t> costs_;
-  std::map<std::string, bool> costing_;
-  int costDepth_ = 0;
-  int layerZero_;
-  LayerColour layerColour_;
-  PaletteOf paletteOf_;
+  std::map<std::string, Block> blocks;  // by NameKey
+  std::map<std::string, uint64_t> costs;
+  std::map<std::string, bool> costing;
+  int costDepth = 0;
+  int layerZero;
+  LayerColour layerColour;
+  PaletteOf paletteOf;
 };
 
 }  // namespace rasqethost

@@ -1,12 +1,12 @@
-#include "dxfentities.h"
+#include "standin/dxf/dxfentities.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "hatchpaths.h"
 #include "standin/drawing/bands.h"
 #include "standin/drawing/curves.h"
 #include "standin/drawing/textstrokes.h"
+#include "standin/dxf/hatchpaths.h"
 
 namespace rasqethost {
 namespace {
@@ -421,7 +421,7 @@ bool RecordFields::Has(int code) const {
 }
 
 const DxfGroup* RecordFields::Find(int code) const {
-  for (const DxfGroup& g : record_.groups) {
+  for (const DxfGroup& g : record.groups) {
     if (g.code == code) return &g;
   }
   return nullptr;
@@ -429,12 +429,12 @@ const DxfGroup* RecordFields::Find(int code) const {
 
 bool RecordFields::Get(int code, double& value) const {
   const DxfGroup* g = Find(code);
-  return g == nullptr || errors_.Double(*g, value);
+  return g == nullptr || errors.Double(*g, value);
 }
 
 bool RecordFields::Get(int code, int& value) const {
   const DxfGroup* g = Find(code);
-  return g == nullptr || errors_.Integer(*g, value);
+  return g == nullptr || errors.Integer(*g, value);
 }
 
 const std::string* RecordFields::Text(int code) const {
@@ -447,10 +447,10 @@ bool RecordFields::PointAt(int xCode, Point& point, bool required) const {
   const DxfGroup* y = Find(xCode + 10);
   if (x == nullptr && y == nullptr && !required) return true;
   if (x == nullptr || y == nullptr) {
-    return Fail(record_.kind + " needs a point in groups " + std::to_string(xCode) + " and " +
+    return Fail(record.kind + " needs a point in groups " + std::to_string(xCode) + " and " +
                 std::to_string(xCode + 10));
   }
-  return errors_.Double(*x, point.x) && errors_.Double(*y, point.y);
+  return errors.Double(*x, point.x) && errors.Double(*y, point.y);
 }
 
 bool IsSingleRecordKind(const std::string& kind) {
@@ -611,12 +611,12 @@ Entity Transformed(const Entity& entity, const Transform& map) {
     }
     return moved;
   }
-  double start = entity.startAngle() * kPi / 180, end = entity.endAngle() * kPi / 180;
+  double start = entity.StartAngle() * kPi / 180, end = entity.EndAngle() * kPi / 180;
   if (entity.type == kCircle) start = 0, end = 2 * kPi;
   if (end <= start) end += 2 * kPi * std::ceil((start - end) / (2 * kPi) + 1e-12);
   if (!map.KeepsCircles()) {
     // A circle that is stretched is an ellipse: drawn as a polyline.
-    Point c = entity.centre();
+    Point c = entity.Centre();
     double r = entity.radius;
     PointList points;
     AddEllipseArc(points, map.Apply(c), map.Turn({r, 0}), map.Turn({0, r}), start, end, false);
@@ -628,7 +628,7 @@ Entity Transformed(const Entity& entity, const Transform& map) {
     return shape;
   }
   moved.radius = entity.radius * map.Scale();
-  moved.points[0] = map.Apply(entity.centre());
+  moved.points[0] = map.Apply(entity.Centre());
   if (entity.type == kArc) {
     auto angleOf = [&](double a) {
       Point d = map.Turn({std::cos(a), std::sin(a)});

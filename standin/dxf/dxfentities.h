@@ -4,15 +4,15 @@
 // HATCH. Curves become polylines, text becomes its strokes, a solid hatch one fill of rings.
 // Planar kinds are placed by their extrusion direction (their object coordinate system), so
 // the entities are in world coordinates, seen from above.
-#ifndef RASQET_STANDIN_HOST_DXFENTITIES_H
-#define RASQET_STANDIN_HOST_DXFENTITIES_H
+#ifndef RASQET_STANDIN_DXF_DXFENTITIES_H
+#define RASQET_STANDIN_DXF_DXFENTITIES_H
 
 #include <cstddef>
 #include <vector>
 
-#include "dxfgroups.h"
 #include "standin/drawing/drawing.h"
 #include "standin/drawing/transform.h"
+#include "standin/dxf/dxfgroups.h"
 
 namespace rasqethost {
 
@@ -43,19 +43,19 @@ Entity Transformed(const Entity& entity, const Transform& map);
 // Typed look-ups of one record's groups; the first group of a code counts.
 class RecordFields {
  public:
-  RecordFields(const DxfRecord& record, DxfErrors& errors) : record_(record), errors_(errors) {}
+  RecordFields(const DxfRecord& source, DxfErrors& errorLog) : record(source), errors(errorLog) {}
   bool Has(int code) const;
   bool Get(int code, double& value) const;  // left as it is when absent
   bool Get(int code, int& value) const;
   const std::string* Text(int code) const;
   // The point of groups xCode and xCode + 10; required ones are refused when absent.
   bool PointAt(int xCode, Point& point, bool required) const;
-  bool Fail(const std::string& what) const { return errors_.Fail(record_.line, what); }
+  bool Fail(const std::string& what) const { return errors.Fail(record.line, what); }
 
  private:
   const DxfGroup* Find(int code) const;
-  const DxfRecord& record_;
-  DxfErrors& errors_;
+  const DxfRecord& record;
+  DxfErrors& errors;
 };
 
 }  // namespace rasqethost

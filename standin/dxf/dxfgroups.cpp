@@ -1,4 +1,4 @@
-#include "dxfgroups.h"
+#include "standin/dxf/dxfgroups.h"
 
 #include <cerrno>
 #include <climits>
@@ -68,7 +68,7 @@ std::string NameKey(const std::string& name) {
 }
 
 bool DxfErrors::Fail(long line, const std::string& what) {
-  if (message_.empty()) message_ = name_ + ":" + std::to_string(line) + ": " + what;
+  if (message.empty()) message = name + ":" + std::to_string(line) + ": " + what;
   return false;
 }
 
@@ -132,30 +132,30 @@ bool DxfErrors::Integer(const DxfGroup& group, int& value) {
 }
 
 bool DxfGroupReader::ReadLine(std::string& text) {
-  if (!std::getline(in_, text)) return false;
+  if (!std::getline(in, text)) return false;
   // Some programs start their text files with a UTF-8 byte order mark.
-  if (++line_ == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  if (++line == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   return true;
 }
 
 bool DxfGroupReader::Next(DxfGroup& group) {
-  if (hasPending_) {
-    hasPending_ = false;
-    group = std::move(pending_);
+  if (hasPending) {
+    hasPending = false;
+    group = std::move(pending);
     return true;
   }
   for (;;) {
-    if (!ReadLine(codeText_)) return false;
-    long codeLine = line_;
-    TrimInPlace(codeText_);
-    if (codeText_.empty() && in_.peek() == EOF) return false;  // a last blank line
-    if (!ReadLine(group.value)) return errors_.Fail(codeLine, "group code without a value");
+    if (!ReadLine(codeText)) return false;
+    long codeLine = line;
+    TrimInPlace(codeText);
+    if (codeText.empty() && in.peek() == EOF) return false;  // a last blank line
+    if (!ReadLine(group.value)) return errors.Fail(codeLine, "group code without a value");
     char* end = nullptr;
     errno = 0;
-    long code = std::strtol(codeText_.c_str(), &end, 10);
-    if (!OnlyOf(codeText_, "0123456789+-") || *end != '\0' || errno != 0 || code < 0 ||
+    long code = std::strtol(codeText.c_str(), &end, 10);
+    if (!OnlyOf(codeText, "0123456789+-") || *end != '\0' || errno != 0 || code < 0 ||
         code > kLargestCode) {
-      return errors_.Fail(codeLine, Quoted(codeText_) + " is not a group code");
+      return errors.Fail(codeLine, Quoted(codeText) + " is not a group code");
     }
     if (code == kCommentCode) continue;
     group.code = static_cast<int>(code);
@@ -173,8 +173,8 @@ bool DxfGroupReader::Next(DxfGroup& group) {
 }
 
 void DxfGroupReader::PutBack(const DxfGroup& group) {
-  pending_ = group;
-  hasPending_ = true;
+  pending = group;
+  hasPending = true;
 }
 
 bool DxfGroupReader::ReadRecord(const DxfGroup& start, DxfRecord& record) {
@@ -189,7 +189,7 @@ bool DxfGroupReader::ReadRecord(const DxfGroup& start, DxfRecord& record) {
     }
     record.groups.push_back(group);
   }
-  return !errors_.failed();
+  return !errors.Failed();
 }
 
 }  // namespace rasqethost

@@ -1,8 +1,8 @@
 // The group level of ASCII DXF: a code line and a value line, read one group at a time from
 // a stream (the file is never held whole), and the values read as the type their code gives
 // them. Comment groups (999) are dropped wherever they stand.
-#ifndef RASQET_STANDIN_HOST_DXFGROUPS_H
-#define RASQET_STANDIN_HOST_DXFGROUPS_H
+#ifndef RASQET_STANDIN_DXF_DXFGROUPS_H
+#define RASQET_STANDIN_DXF_DXFGROUPS_H
 
 #include <istream>
 #include <string>
@@ -26,12 +26,12 @@ struct DxfRecord {
 // Messages name the file and the line: "NAME:LINE: what".
 class DxfErrors {
  public:
-  explicit DxfErrors(std::string name) : name_(std::move(name)) {}
+  explicit DxfErrors(std::string fileName) : name(std::move(fileName)) {}
   // Records the first failure; always returns false.
   bool Fail(long line, const std::string& what);
-  bool failed() const { return !message_.empty(); }
-  const std::string& message() const { return message_; }
-  const std::string& name() const { return name_; }
+  bool Failed() const { return !message.empty(); }
+  const std::string& Message() const { return message; }
+  const std::string& Name() const { return name; }
 
   // The value as its code's type defines it, refused when it is malformed or does not fit.
   bool Double(const DxfGroup& group, double& value);
@@ -39,30 +39,30 @@ class DxfErrors {
   bool Integer(const DxfGroup& group, int& value);
 
  private:
-  std::string name_;
-  std::string message_;
+  std::string name;
+  std::string message;
 };
 
 class DxfGroupReader {
  public:
-  DxfGroupReader(std::istream& in, DxfErrors& errors) : in_(in), errors_(errors) {}
+  DxfGroupReader(std::istream& input, DxfErrors& errorLog) : in(input), errors(errorLog) {}
   // The next group; false at the end of the input or on a malformed group (errors failed).
   bool Next(DxfGroup& group);
   // The next Next gives this group again.
   void PutBack(const DxfGroup& group);
   // Reads the groups after the current 0 group, up to the next 0 group (put back).
   bool ReadRecord(const DxfGroup& start, DxfRecord& record);
-  long line() const { return line_; }
+  long Line() const { return line; }
 
  private:
   bool ReadLine(std::string& text);
 
-  std::istream& in_;
-  DxfErrors& errors_;
-  long line_ = 0;
-  bool hasPending_ = false;
-  DxfGroup pending_;
-  std::string codeText_;
+  std::istream& in;
+  DxfErrors& errors;
+  long line = 0;
+  bool hasPending = false;
+  DxfGroup pending;
+  std::string codeText;
 };
 
 // Layer and block names ignore case, as CAD programs treat them: the key they are found by.

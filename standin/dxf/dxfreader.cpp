@@ -1,4 +1,4 @@
-#include "dxfreader.h"
+#include "standin/dxf/dxfreader.h"
 
 #include <array>
 #include <cerrno>
@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dxfblocks.h"
-#include "dxfentities.h"
-#include "dxfgroups.h"
 #include "standin/drawing/palette.h"
+#include "standin/dxf/dxfblocks.h"
+#include "standin/dxf/dxfentities.h"
+#include "standin/dxf/dxfgroups.h"
 
 namespace rasqethost {
 namespace {
@@ -25,164 +25,163 @@ constexpr int kDefaultAci = 7;
 
 class Reader {
  public:
-  Reader(std::istream& in, const std::string& name, const DxfLimits& limits, Drawing& drawing,
-         DxfResult& result)
-      : errors_(name),
-        groups_(in, errors_),
-        limits_(limits),
-        drawing_(drawing),
-        result_(result),
-        blocks_(
-            LayerIndex("0"), [this](int layer) { return layerAci_[static_cast<size_t>(layer)]; },
+  Reader(std::istream& in, const std::string& name, const DxfLimits& readLimits, Drawing& target,
+         DxfResult& outcome)
+      : errors(name),
+        groups(in, errors),
+        limits(readLimits),
+        drawing(target),
+        result(outcome),
+        blocks(
+            LayerIndex("0"), [this](int layer) { return layerAci[static_cast<size_t>(layer)]; },
             [this](int aci) { return PaletteFor(aci); }) {
-    for (int aci = 0; aci < 256; ++aci)
-      palette_[static_cast<size_t>(aci)] = PaletteIndexForAci(aci);
+    for (int aci = 0; aci < 256; ++aci) palette[static_cast<size_t>(aci)] = PaletteIndexForAci(aci);
   }
 
   bool Run() {
     DxfGroup g;
     bool any = false;
-    while (groups_.Next(g)) {
+    while (groups.Next(g)) {
       any = true;
       if (g.code != 0) {
-        return errors_.Fail(g.line, "expected a 0 group, found code " + std::to_string(g.code));
+        return errors.Fail(g.line, "expected a 0 group, found code " + std::to_string(g.code));
       }
       if (g.value == "EOF") break;
-      if (g.value != "SECTION") return errors_.Fail(g.line, "expected SECTION, found " + g.value);
+      if (g.value != "SECTION") return errors.Fail(g.line, "expected SECTION, found " + g.value);
       DxfGroup name;
-      if (!groups_.Next(name) || name.code != 2) {
-        return errors_.Fail(g.line, "section without a name");
+      if (!groups.Next(name) || name.code != 2) {
+        return errors.Fail(g.line, "section without a name");
       }
       bool ended = false;
       if (!ReadSection(name.value, ended)) return false;
-      if (!ended) return errors_.Fail(g.line, "section " + name.value + " has no ENDSEC");
+      if (!ended) return errors.Fail(g.line, "section " + name.value + " has no ENDSEC");
     }
-    if (errors_.failed()) return false;
-    if (!any) return errors_.Fail(1, "the file is empty");
+    if (errors.Failed()) return false;
+    if (!any) return errors.Fail(1, "the file is empty");
     return true;
   }
 
-  std::string Error() const { return errors_.message(); }
+  std::string Error() const { return errors.Message(); }
 
  private:
   int LayerIndex(const std::string& name) {
     std::string key = NameKey(name);
-    auto found = layerIndex_.find(key);
-    if (found != layerIndex_.end()) return found->second;
-    drawing_.layers.push_back(Layer{name, false});
-    int index = static_cast<int>(drawing_.layers.size() - 1);
-    layerIndex_[key] = index;
-    layerAci_.resize(drawing_.layers.size(), kDefaultAci);
+    auto found = layerIndex.find(key);
+    if (found != layerIndex.end()) return found->second;
+    drawing.layers.push_back(Layer{name, false});
+    int index = static_cast<int>(drawing.layers.size() - 1);
+    layerIndex[key] = index;
+    layerAci.resize(drawing.layers.size(), kDefaultAci);
     return index;
   }
 
   int PaletteFor(int aci) const {
-    return palette_[static_cast<size_t>(aci >= 1 && aci <= 255 ? aci : kDefaultAci)];
+    return palette[static_cast<size_t>(aci >= 1 && aci <= 255 ? aci : kDefaultAci)];
   }
 
   // Reads the section's records up to its ENDSEC (ended tells whether there was one).
   bool ReadSection(const std::string& name, bool& ended) {
     Block* noBlock = nullptr;
     DxfGroup g;
-    while (groups_.Next(g)) {
+    while (groups.Next(g)) {
       if (g.code != 0) continue;  // a section's own groups, such as header variables
       if (g.value == "ENDSEC") {
         ended = true;
         return true;
       }
-      if (!groups_.ReadRecord(g, record_)) return false;
+      if (!groups.ReadRecord(g, currentRecord)) return false;
       bool ok = true;
-      if (name == "TABLES" && record_.kind == "LAYER") {
-        ok = ReadLayer(record_);
-      } else if (name == "BLOCKS" && record_.kind == "BLOCK") {
-        ok = ReadBlock(record_);
+      if (name == "TABLES" && currentRecord.kind == "LAYER") {
+        ok = ReadLayer(currentRecord);
+      } else if (name == "BLOCKS" && currentRecord.kind == "BLOCK") {
+        ok = ReadBlock(currentRecord);
       } else if (name == "ENTITIES") {
         ok = ReadEntity(noBlock);
       }
       if (!ok) return false;
     }
-    return !errors_.failed();
+    return !errors.Failed();
   }
 
   bool ReadLayer(const DxfRecord& record) {
-    RecordFields f(record, errors_);
+    RecordFields f(record, errors);
     const std::string* name = f.Text(2);
     int colour = kDefaultAci, flags = 0;
     if (!f.Get(62, colour) || !f.Get(70, flags)) return false;
     if (name == nullptr || name->empty()) return true;
     if (std::abs(colour) > 255) return Colour(record, colour);
-    if (layerIndex_.count(NameKey(*name)) == 0 && drawing_.layers.size() >= kMaxLayers) {
-      return errors_.Fail(record.line, "more than " + std::to_string(kMaxLayers) + " layers");
+    if (layerIndex.count(NameKey(*name)) == 0 && drawing.layers.size() >= kMaxLayers) {
+      return errors.Fail(record.line, "more than " + std::to_string(kMaxLayers) + " layers");
     }
     int index = LayerIndex(*name);
     // A negative colour turns the layer off; flag 1 freezes it.
-    drawing_.layers[static_cast<size_t>(index)].hidden = colour < 0 || (flags & 1) != 0;
-    layerAci_[static_cast<size_t>(index)] = colour == 0 ? kDefaultAci : std::abs(colour);
+    drawing.layers[static_cast<size_t>(index)].hidden = colour < 0 || (flags & 1) != 0;
+    layerAci[static_cast<size_t>(index)] = colour == 0 ? kDefaultAci : std::abs(colour);
     return true;
   }
 
   bool Colour(const DxfRecord& record, int colour) {
-    return errors_.Fail(record.line, record.kind + " has colour number " + std::to_string(colour) +
-                                         ", not one of 0 to 256");
+    return errors.Fail(record.line, record.kind + " has colour number " + std::to_string(colour) +
+                                        ", not one of 0 to 256");
   }
 
   // BLOCK, its entities and ENDBLK.
   bool ReadBlock(const DxfRecord& record) {
-    RecordFields f(record, errors_);
+    RecordFields f(record, errors);
     const std::string* name = f.Text(2);
     Point base;
     if (!f.PointAt(10, base, false)) return false;
     long line = record.line;
-    Block& block = blocks_.Define(name == nullptr ? std::string() : *name);
+    Block& block = blocks.Define(name == nullptr ? std::string() : *name);
     block.base = base;
     DxfGroup g;
-    while (groups_.Next(g)) {
+    while (groups.Next(g)) {
       if (g.code != 0) continue;
       if (g.value == "ENDSEC") break;
-      if (!groups_.ReadRecord(g, record_)) return false;
-      if (record_.kind == "ENDBLK") return true;
+      if (!groups.ReadRecord(g, currentRecord)) return false;
+      if (currentRecord.kind == "ENDBLK") return true;
       if (!ReadEntity(&block)) return false;
     }
-    if (errors_.failed()) return false;
-    return errors_.Fail(line, "BLOCK without ENDBLK");
+    if (errors.Failed()) return false;
+    return errors.Fail(line, "BLOCK without ENDBLK");
   }
 
-  // The entity in record_ (with the records that belong to it), into the block or the
+  // The entity in currentRecord (with the records that belong to it), into the block or the
   // drawing.
   bool ReadEntity(Block* block) {
-    const DxfRecord& record = record_;
-    RecordFields f(record, errors_);
+    const DxfRecord& record = currentRecord;
+    RecordFields f(record, errors);
     int aci = kAciByLayer, space = 0;
     if (!f.Get(62, aci) || !f.Get(67, space)) return false;
     if (aci < 0) aci = -aci;  // the sign only matters for layers
     if (aci > kAciByLayer) return Colour(record, aci);
     const std::string* layerName = f.Text(8);
-    if (layerName != nullptr && layerIndex_.count(NameKey(*layerName)) == 0 &&
-        drawing_.layers.size() >= kMaxLayers) {
-      return errors_.Fail(record.line, "more than " + std::to_string(kMaxLayers) + " layers");
+    if (layerName != nullptr && layerIndex.count(NameKey(*layerName)) == 0 &&
+        drawing.layers.size() >= kMaxLayers) {
+      return errors.Fail(record.line, "more than " + std::to_string(kMaxLayers) + " layers");
     }
     int layer = LayerIndex(layerName == nullptr || layerName->empty() ? "0" : *layerName);
     const std::string kind = record.kind;
     long line = record.line;
     if (space == 1) {
       // Paper space (sheet layouts) is not part of the drawing's model.
-      ++result_.skipped["paper space"];
+      ++result.skipped["paper space"];
       return kind != "POLYLINE" || ReadVertices(line);
     }
 
     bool isReference = kind == "INSERT" || kind == "DIMENSION";
     if (!IsSingleRecordKind(kind) && kind != "POLYLINE" && !isReference) {
       // Ends of attribute lists; attribute definitions are not drawn.
-      if (kind != "SEQEND" && kind != "ATTDEF" && kind != "VERTEX") ++result_.skipped[kind];
+      if (kind != "SEQEND" && kind != "ATTDEF" && kind != "VERTEX") ++result.skipped[kind];
       return true;
     }
     // Attributes belong to the reference before them.
-    if (block == nullptr && kind != "ATTRIB") ++result_.drawn[kind];
-    pieces_.clear();
+    if (block == nullptr && kind != "ATTRIB") ++result.drawn[kind];
+    pieces.clear();
     if (IsSingleRecordKind(kind)) {
-      if (!ParseEntity(record, errors_, pieces_, result_.unknownCharacters)) return false;
+      if (!ParseEntity(record, errors, pieces, result.unknownCharacters)) return false;
     } else if (kind == "POLYLINE") {
-      if (!ReadVertices(line) || !ParsePolyline(record, vertices_, errors_, pieces_)) {
+      if (!ReadVertices(line) || !ParsePolyline(record, vertices, errors, pieces)) {
         return false;
       }
     } else if (isReference) {
@@ -193,14 +192,14 @@ class Reader {
       reference.aci = aci;
       return block != nullptr ? AddReference(*block, reference) : Place(reference);
     }
-    for (Entity& entity : pieces_) {
+    for (Entity& entity : pieces) {
       entity.layer = layer;
       if (block != nullptr) {
         if (!Account(entity, line)) return false;
         block->items.push_back(Block::Item{std::move(entity), aci, -1});
         continue;
       }
-      int resolved = aci == kAciByLayer ? layerAci_[static_cast<size_t>(layer)] : aci;
+      int resolved = aci == kAciByLayer ? layerAci[static_cast<size_t>(layer)] : aci;
       entity.colour = static_cast<uint8_t>(PaletteFor(resolved));
       if (!Add(std::move(entity), kind, line)) return false;
     }
@@ -209,36 +208,35 @@ class Reader {
 
   // The VERTEX records after a POLYLINE, up to its SEQEND.
   bool ReadVertices(long line) {
-    vertices_.clear();
+    vertices.clear();
     DxfGroup g;
-    while (groups_.Next(g)) {
+    while (groups.Next(g)) {
       if (g.code != 0) continue;
       if (g.value == "SEQEND") {
         DxfRecord end;
-        return groups_.ReadRecord(g, end);
+        return groups.ReadRecord(g, end);
       }
       if (g.value != "VERTEX") break;
-      vertices_.emplace_back();
-      if (!groups_.ReadRecord(g, vertices_.back())) return false;
+      vertices.emplace_back();
+      if (!groups.ReadRecord(g, vertices.back())) return false;
     }
-    if (errors_.failed()) return false;
-    return errors_.Fail(line, "POLYLINE without SEQEND");
+    if (errors.Failed()) return false;
+    return errors.Fail(line, "POLYLINE without SEQEND");
   }
 
   bool ReadReference(const DxfRecord& record, BlockReference& r) {
-    RecordFields f(record, errors_);
+    RecordFields f(record, errors);
     const std::string* name = f.Text(2);
     r.block = name == nullptr ? std::string() : *name;
     r.line = record.line;
     if (record.kind == "DIMENSION") return true;  // its block is drawn where it stands
-    if (r.block.empty()) return errors_.Fail(record.line, "INSERT without a block name");
+    if (r.block.empty()) return errors.Fail(record.line, "INSERT without a block name");
     if (!f.PointAt(10, r.at, true) || !f.Get(41, r.scaleX) || !f.Get(42, r.scaleY) ||
         !f.Get(50, r.rotation) || !f.Get(70, r.columns) || !f.Get(71, r.rows) ||
         !f.Get(44, r.columnSpacing) || !f.Get(45, r.rowSpacing) ||
-        !ObjectSystem(record, errors_, 30, r.ocs))
+        !ObjectSystem(record, errors, 30, r.ocs))
       return false;
-    if (r.columns < 0 || r.rows < 0)
-      return errors_.Fail(record.line, "INSERT has a negative count");
+    if (r.columns < 0 || r.rows < 0) return errors.Fail(record.line, "INSERT has a negative count");
     return true;
   }
 
@@ -251,48 +249,48 @@ class Reader {
 
   // Expands a reference of the ENTITIES section into the drawing.
   bool Place(const BlockReference& reference) {
-    const uint64_t room = limits_.maxDrawingBytes - std::min(limits_.maxDrawingBytes, bytes_);
+    const uint64_t room = limits.maxDrawingBytes - std::min(limits.maxDrawingBytes, bytes);
     uint64_t cost = 0;
-    if (!blocks_.Cost(reference, errors_, room, cost)) return false;
+    if (!blocks.Cost(reference, errors, room, cost)) return false;
     if (cost > room) return TooLarge(reference.line);
-    return blocks_.Expand(reference, errors_, [&](Entity&& entity) {
+    return blocks.Expand(reference, errors, [&](Entity&& entity) {
       return Add(std::move(entity), "INSERT", reference.line);
     });
   }
 
   bool TooLarge(long line) {
-    return errors_.Fail(line, "the drawing would take more than " +
-                                  std::to_string(limits_.maxDrawingBytes >> 20) +
-                                  " MB with its block references expanded");
+    return errors.Fail(line, "the drawing would take more than " +
+                                 std::to_string(limits.maxDrawingBytes >> 20) +
+                                 " MB with its block references expanded");
   }
 
   bool Account(Entity& entity, long line) {
     entity.points.shrink_to_fit();
-    bytes_ += sizeof(Entity) + entity.points.HeapBytes();
-    return bytes_ <= limits_.maxDrawingBytes || TooLarge(line);
+    bytes += sizeof(Entity) + entity.points.HeapBytes();
+    return bytes <= limits.maxDrawingBytes || TooLarge(line);
   }
 
   bool Add(Entity&& entity, const std::string& kind, long line) {
     std::string problem = EntityProblem(entity);
-    if (!problem.empty()) return errors_.Fail(line, kind + " " + problem);
+    if (!problem.empty()) return errors.Fail(line, kind + " " + problem);
     if (!Account(entity, line)) return false;
-    drawing_.entities.push_back(std::move(entity));
+    drawing.entities.push_back(std::move(entity));
     return true;
   }
 
-  DxfErrors errors_;
-  DxfGroupReader groups_;
-  const DxfLimits& limits_;
-  Drawing& drawing_;
-  DxfResult& result_;
-  std::unordered_map<std::string, int> layerIndex_;  // by NameKey
-  std::vector<int> layerAci_;
-  std::array<int, 256> palette_{};
-  BlockTable blocks_;
-  uint64_t bytes_ = 0;
-  DxfRecord record_;
-  std::vector<DxfRecord> vertices_;
-  std::vector<Entity> pieces_;
+  DxfErrors errors;
+  DxfGroupReader groups;
+  const DxfLimits& limits;
+  Drawing& drawing;
+  DxfResult& result;
+  std::unordered_map<std::string, int> layerIndex;  // by NameKey
+  std::vector<int> layerAci;
+  std::array<int, 256> palette{};
+  BlockTable blocks;
+  uint64_t bytes = 0;
+  DxfRecord currentRecord;
+  std::vector<DxfRecord> vertices;
+  std::vector<Entity> pieces;
 };
 
 bool IsBinary(std::istream& in) {

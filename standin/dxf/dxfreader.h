@@ -4,8 +4,8 @@
 // What can be drawn becomes host entities of the kinds the host knows (see dxfentities.h);
 // other kinds are skipped and counted. Comments (999) may stand anywhere; sections, tables
 // and objects not needed here are read past.
-#ifndef RASQET_STANDIN_HOST_DXFREADER_H
-#define RASQET_STANDIN_HOST_DXFREADER_H
+#ifndef RASQET_STANDIN_DXF_DXFREADER_H
+#define RASQET_STANDIN_DXF_DXFREADER_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "hatchpaths.h"
+#include "standin/dxf/hatchpaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,46 +18,46 @@ namespace {
 // come back, so each value is taken from the next group of its code.
 class Cursor {
  public:
-  Cursor(const DxfRecord& record, DxfErrors& errors) : record_(record), errors_(errors) {}
+  Cursor(const DxfRecord& source, DxfErrors& errorLog) : record(source), errors(errorLog) {}
 
   bool Number(int code, double& value) {
     const DxfGroup* g = Take(code);
-    return g != nullptr && errors_.Double(*g, value);
+    return g != nullptr && errors.Double(*g, value);
   }
   bool Count(int code, long long& value, long long most) {
     const DxfGroup* g = Take(code);
-    if (g == nullptr || !errors_.Integer(*g, value)) return false;
+    if (g == nullptr || !errors.Integer(*g, value)) return false;
     if (value < 0 || value > most) {
-      return errors_.Fail(g->line + 1, "HATCH count " + std::to_string(value) + " out of range");
+      return errors.Fail(g->line + 1, "HATCH count " + std::to_string(value) + " out of range");
     }
     return true;
   }
   bool PointAt(int xCode, Point& p) { return Number(xCode, p.x) && Number(xCode + 10, p.y); }
   // Whether the next group (after those of skipped codes) has this code.
   bool Next(int code) const {
-    for (size_t i = at_; i < record_.groups.size(); ++i) {
-      int c = record_.groups[i].code;
+    for (size_t i = at; i < record.groups.size(); ++i) {
+      int c = record.groups[i].code;
       if (c == code) return true;
       if (c != 30 && c != 31 && c != 32 && c != 33) return false;
     }
     return false;
   }
-  bool Fail(const std::string& what) { return errors_.Fail(record_.line, "HATCH " + what); }
+  bool Fail(const std::string& what) { return errors.Fail(record.line, "HATCH " + what); }
   // The groups left are at most this many (a bound for counts read from the file).
-  long long Left() const { return static_cast<long long>(record_.groups.size() - at_); }
+  long long Left() const { return static_cast<long long>(record.groups.size() - at); }
 
  private:
   const DxfGroup* Take(int code) {
-    for (; at_ < record_.groups.size(); ++at_) {
-      if (record_.groups[at_].code == code) return &record_.groups[at_++];
+    for (; at < record.groups.size(); ++at) {
+      if (record.groups[at].code == code) return &record.groups[at++];
     }
-    errors_.Fail(record_.line, "HATCH ends before its group " + std::to_string(code));
+    errors.Fail(record.line, "HATCH ends before its group " + std::to_string(code));
     return nullptr;
   }
 
-  const DxfRecord& record_;
-  DxfErrors& errors_;
-  size_t at_ = 0;
+  const DxfRecord& record;
+  DxfErrors& errors;
+  size_t at = 0;
 };
 
 double Gap(Point a, Point b) {
@@ -123,13 +123,13 @@ class EdgeEnds {
     std::vector<double> spans;
     for (const PointList& e : edges) spans.push_back(Gap(e.front(), e.back()));
     std::nth_element(spans.begin(), spans.begin() + spans.size() / 2, spans.end());
-    width_ = std::max(2 * touching, spans[spans.size() / 2] / 4);
-    if (!(width_ > 0)) width_ = 1;
-    most_ = edges.size();
+    width = std::max(2 * touching, spans[spans.size() / 2] / 4);
+    if (!(width > 0)) width = 1;
+    most = edges.size();
     for (size_t k = 0; k < edges.size(); ++k) {
       Cell a = CellOf(edges[k].front()), b = CellOf(edges[k].back());
-      cells_[a].push_back(k);
-      if (b != a) cells_[b].push_back(k);
+      cells[a].push_back(k);
+      if (b != a) cells[b].push_back(k);
     }
   }
 
@@ -145,8 +145,8 @@ class EdgeEnds {
         // The ring's two columns whole, the rows between them at its top and bottom.
         const long long step = dx == -ring || dx == ring ? 1 : 2 * ring;
         for (long long dy = -ring; dy <= ring; dy += step) {
-          auto found = cells_.find({c.first + dx, c.second + dy});
-          if (found == cells_.end()) continue;
+          auto found = cells.find({c.first + dx, c.second + dy});
+          if (found == cells.end()) continue;
           std::vector<size_t>& ks = found->second;
           ks.erase(std::remove_if(ks.begin(), ks.end(), [&](size_t k) { return used[k]; }),
                    ks.end());
@@ -154,8 +154,8 @@ class EdgeEnds {
         }
       }
       // Ends beyond this ring are more than ring widths away (less a rounding's worth).
-      if (ring * width_ > distance() + width_ / 1024) return true;
-      if (static_cast<size_t>((2 * ring + 1) * (2 * ring + 1)) > most_) return false;
+      if (ring * width > distance() + width / 1024) return true;
+      if (static_cast<size_t>((2 * ring + 1) * (2 * ring + 1)) > most) return false;
     }
   }
 
@@ -168,17 +168,17 @@ class EdgeEnds {
     }
   };
   Cell CellOf(Point p) const {
-    // Ends lie within reach, and width_ is at least a billionth of it: the indices stay far
+    // Ends lie within reach, and width is at least a billionth of it: the indices stay far
     // inside.
     auto index = [&](double v) {
-      return static_cast<long long>(std::clamp(std::floor(v / width_), -1e15, 1e15));
+      return static_cast<long long>(std::clamp(std::floor(v / width), -1e15, 1e15));
     };
     return {index(p.x), index(p.y)};
   }
 
-  double width_;
-  size_t most_;  // cells to look at before trying every edge is cheaper
-  std::unordered_map<Cell, std::vector<size_t>, CellHash> cells_;
+  double width;
+  size_t most;  // cells to look at before trying every edge is cheaper
+  std::unordered_map<Cell, std::vector<size_t>, CellHash> cells;
 };
 
 // Joins a path's edges end to end into rings, whatever their order and direction: a ring

@@ -1,13 +1,13 @@
 // The boundary paths of a HATCH as closed rings of points: polyline paths (with bulges) and
 // edge paths of lines, circular and elliptical arcs and splines, joined end to end into
 // rings whatever their order and direction.
-#ifndef RASQET_STANDIN_HOST_HATCHPATHS_H
-#define RASQET_STANDIN_HOST_HATCHPATHS_H
+#ifndef RASQET_STANDIN_DXF_HATCHPATHS_H
+#define RASQET_STANDIN_DXF_HATCHPATHS_H
 
 #include <vector>
 
-#include "dxfgroups.h"
 #include "standin/drawing/pointlist.h"
+#include "standin/dxf/dxfgroups.h"
 
 namespace rasqethost {
 

@@ -1,8 +1,8 @@
 // Our own declarations of the few Win32 types, macros and functions the module and the
 // stand-in host use, so that both build and run on Linux. The names and signatures are
 // those of the Windows SDK; the implementations live in standin/win32.
-#ifndef RASQET_STANDIN_WINDOWS_H
-#define RASQET_STANDIN_WINDOWS_H
+#ifndef RASQET_STANDIN_INCLUDE_WINDOWS_H
+#define RASQET_STANDIN_INCLUDE_WINDOWS_H
 
 #include <stddef.h>
 #include <stdint.h>

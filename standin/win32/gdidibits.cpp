@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gdistate.h"
+#include "standin/win32/gdistate.h"
 
 using standin::GdiKind;
 using standin::GdiObject;

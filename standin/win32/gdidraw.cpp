@@ -2,7 +2,7 @@
 // context onto the bitmap selected into it. An information context draws nothing.
 #include <utility>
 
-#include "gdiraster.h"
+#include "standin/win32/gdiraster.h"
 
 using standin::BitmapData;
 using standin::BrushData;

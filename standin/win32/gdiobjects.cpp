@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "gdistate.h"
+#include "standin/win32/gdistate.h"
 
 using standin::GdiKind;
 using standin::GdiObject;

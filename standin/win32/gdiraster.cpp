@@ -1,4 +1,4 @@
-#include "gdiraster.h"
+#include "standin/win32/gdiraster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,63 +59,63 @@ void RowRange(double cx, double half, bool strict, long long& x0, long long& x1)
 class SweepTest {
  public:
   SweepTest(double cx, double cy, POINT start, POINT end, double sweep)
-      : ax_(start.x - cx), ay_(cy - start.y), bx_(end.x - cx), by_(cy - end.y) {
-    const double a = ax_ * ax_ + ay_ * ay_, b = bx_ * bx_ + by_ * by_;
-    usable_ = a > 0 && b > 0 && sweep > kClear && std::fabs(sweep - kPi) > kClear &&
-              sweep < 2 * kPi - kClear;
-    wide_ = sweep > kPi;
-    aLimit_ = kClear * kClear * a;
-    bLimit_ = kClear * kClear * b;
+      : ax(start.x - cx), ay(cy - start.y), bx(end.x - cx), by(cy - end.y) {
+    const double a = ax * ax + ay * ay, b = bx * bx + by * by;
+    usable = a > 0 && b > 0 && sweep > kClear && std::fabs(sweep - kPi) > kClear &&
+             sweep < 2 * kPi - kClear;
+    wide = sweep > kPi;
+    aLimit = kClear * kClear * a;
+    bLimit = kClear * kClear * b;
   }
 
   // 1 on the sweep, -1 off it, 0 when only the angles can tell.
   int Side(double ux, double uy) const {
-    if (!usable_) return 0;
+    if (!usable) return 0;
     // The cross products are |ray| |u| sin(angle between them): compared in squares.
     const double u = ux * ux + uy * uy;
-    const double fromStart = ax_ * uy - ay_ * ux;  // > 0: counter-clockwise of the start ray
-    const double fromEnd = bx_ * uy - by_ * ux;
-    if (!(fromStart * fromStart > aLimit_ * u) || !(fromEnd * fromEnd > bLimit_ * u)) return 0;
+    const double fromStart = ax * uy - ay * ux;  // > 0: counter-clockwise of the start ray
+    const double fromEnd = bx * uy - by * ux;
+    if (!(fromStart * fromStart > aLimit * u) || !(fromEnd * fromEnd > bLimit * u)) return 0;
     // Up to a half turn the sweep is what lies after the start ray and before the end ray;
     // beyond it, all but what lies after the end ray and before the start ray.
-    const bool inside = wide_ ? !(fromEnd > 0 && fromStart < 0) : fromStart > 0 && fromEnd < 0;
+    const bool inside = wide ? !(fromEnd > 0 && fromStart < 0) : fromStart > 0 && fromEnd < 0;
     return inside ? 1 : -1;
   }
 
  private:
   static constexpr double kClear = 1e-6;
-  double ax_, ay_, bx_, by_;
-  double aLimit_ = 0, bLimit_ = 0;  // kClear squared times the rays' squared lengths
-  bool usable_ = false, wide_ = false;
+  double ax, ay, bx, by;
+  double aLimit = 0, bLimit = 0;  // kClear squared times the rays' squared lengths
+  bool usable = false, wide = false;
 };
 
 }  // namespace
 
 uint32_t Canvas::Ink(COLORREF color) const {
   uint32_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
-  if (bitmap_.monochrome) return (r * 30 + g * 59 + b * 11) >= 12800 ? 0xFFFFFFu : 0u;
+  if (bitmap.monochrome) return (r * 30 + g * 59 + b * 11) >= 12800 ? 0xFFFFFFu : 0u;
   return (r << 16) | (g << 8) | b;
 }
 
 void Canvas::Plot(long long x, long long y, COLORREF color) {
-  if (x < 0 || y < 0 || x >= bitmap_.width || y >= bitmap_.height) return;
-  bitmap_.pixels[static_cast<size_t>(y) * bitmap_.width + x] = Ink(color);
+  if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) return;
+  bitmap.pixels[static_cast<size_t>(y) * bitmap.width + x] = Ink(color);
 }
 
 void Canvas::Span(long long y, long long x0, long long x1, COLORREF color) {
-  if (y < 0 || y >= bitmap_.height) return;
+  if (y < 0 || y >= bitmap.height) return;
   x0 = std::max<long long>(x0, 0);
-  x1 = std::min<long long>(x1, bitmap_.width - 1);
+  x1 = std::min<long long>(x1, bitmap.width - 1);
   if (x0 > x1) return;
   uint32_t ink = Ink(color);
-  uint32_t* row = &bitmap_.pixels[static_cast<size_t>(y) * bitmap_.width];
+  uint32_t* row = &bitmap.pixels[static_cast<size_t>(y) * bitmap.width];
   std::fill(row + x0, row + x1 + 1, ink);
 }
 
 void Canvas::Fill(long long left, long long top, long long right, long long bottom,
                   COLORREF color) {
   top = std::max<long long>(top, 0);
-  bottom = std::min<long long>(bottom, bitmap_.height);
+  bottom = std::min<long long>(bottom, bitmap.height);
   for (long long y = top; y < bottom; ++y) Span(y, left, right - 1, color);
 }
 
@@ -151,7 +151,7 @@ void Canvas::Line(POINT a, POINT b, const PenData& pen) {
   // so a long line costs what its visible part costs. A thin pen's pixel must lie on the
   // bitmap itself; a wide pen's stamp reaches a margin around it.
   const bool thin = pen.width <= 1;
-  const long long width = bitmap_.width, height = bitmap_.height;
+  const long long width = bitmap.width, height = bitmap.height;
   auto onBitmap = [&](POINT p) { return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height; };
   if (thin && onBitmap(a) && onBitmap(b)) {
     // Every pixel lies between the ends, so on the bitmap too: step 0 is at offset
@@ -218,12 +218,12 @@ void Canvas::ThinRun(long long major, long long minor, long long majorStep, bool
   // Every pixel of the run lies on the bitmap (the caller clipped it), so the walk steps an
   // index through the rows: along the major axis each step, along the minor one when the
   // remainder carries.
-  const ptrdiff_t width = bitmap_.width;
+  const ptrdiff_t width = bitmap.width;
   const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
   ptrdiff_t at = static_cast<ptrdiff_t>(y) * width + static_cast<ptrdiff_t>(x);
   const ptrdiff_t majorStride = xMajor ? majorStep : majorStep * width;
   const ptrdiff_t minorStride = xMajor ? width : 1;
-  uint32_t* const pixels = bitmap_.pixels.data();
+  uint32_t* const pixels = bitmap.pixels.data();
   if (twoDelta >= 0) {
     for (; count > 0; --count) {
       pixels[at] = ink;
@@ -264,7 +264,7 @@ void Canvas::Ellipse(RECT box, const PenData& pen, const BrushData& brush) {
   double innerX = f.rx - w / 2, innerY = f.ry - w / 2;
   long long y0 = std::max<long long>(0, static_cast<long long>(std::floor(f.cy - outerY)));
   long long y1 =
-      std::min<long long>(bitmap_.height - 1, static_cast<long long>(std::ceil(f.cy + outerY)));
+      std::min<long long>(bitmap.height - 1, static_cast<long long>(std::ceil(f.cy + outerY)));
   for (long long y = y0; y <= y1; ++y) {
     double dy = y - f.cy, outerHalf, innerHalf;
     if (!EllipseRow(outerX, outerY, dy, false, outerHalf)) continue;
@@ -304,7 +304,7 @@ void Canvas::Arc(RECT box, POINT start, POINT end, const PenData& pen) {
   const uint32_t ink = Ink(pen.color);
   long long y0 = std::max<long long>(0, static_cast<long long>(std::floor(f.cy - outerY)));
   long long y1 =
-      std::min<long long>(bitmap_.height - 1, static_cast<long long>(std::ceil(f.cy + outerY)));
+      std::min<long long>(bitmap.height - 1, static_cast<long long>(std::ceil(f.cy + outerY)));
   for (long long y = y0; y <= y1; ++y) {
     double dy = y - f.cy, outerHalf, innerHalf;
     if (!EllipseRow(outerX, outerY, dy, false, outerHalf)) continue;
@@ -312,9 +312,9 @@ void Canvas::Arc(RECT box, POINT start, POINT end, const PenData& pen) {
     RowRange(f.cx, outerHalf, false, ox0, ox1);
     if (EllipseRow(innerX, innerY, dy, true, innerHalf)) RowRange(f.cx, innerHalf, true, ix0, ix1);
     ox0 = std::max<long long>(ox0, 0);
-    ox1 = std::min<long long>(ox1, bitmap_.width - 1);
+    ox1 = std::min<long long>(ox1, bitmap.width - 1);
     // Rows y0 .. y1 and columns ox0 .. ox1 lie on the bitmap.
-    uint32_t* const row = &bitmap_.pixels[static_cast<size_t>(y) * bitmap_.width];
+    uint32_t* const row = &bitmap.pixels[static_cast<size_t>(y) * bitmap.width];
     for (long long x = ox0; x <= ox1; ++x) {
       if (x >= ix0 && x <= ix1) {
         x = ix1;
@@ -343,7 +343,7 @@ void Canvas::FillPolygon(const POINT* points, int count, COLORREF color) {
     bottom = std::max<long long>(bottom, points[i].y);
   }
   top = std::max<long long>(top, 0);
-  bottom = std::min<long long>(bottom, bitmap_.height);
+  bottom = std::min<long long>(bottom, bitmap.height);
   std::vector<double> crossings;
   for (long long y = top; y < bottom; ++y) {
     double yc = y + 0.5;

@@ -1,16 +1,16 @@
 // Pixel-level drawing on a stand-in bitmap, with the Win32 conventions the module's host
 // relies on: lines leave out their last point, fills leave out the right and bottom edges,
 // arcs run counter-clockwise as seen on the screen. Everything is clipped to the bitmap.
-#ifndef RASQET_STANDIN_GDIRASTER_H
-#define RASQET_STANDIN_GDIRASTER_H
+#ifndef RASQET_STANDIN_WIN32_GDIRASTER_H
+#define RASQET_STANDIN_WIN32_GDIRASTER_H
 
-#include "gdistate.h"
+#include "standin/win32/gdistate.h"
 
 namespace standin {
 
 class Canvas {
  public:
-  explicit Canvas(BitmapData& bitmap) : bitmap_(bitmap) {}
+  explicit Canvas(BitmapData& target) : bitmap(target) {}
 
   void Plot(long long x, long long y, COLORREF color);
   // Pixels x0 .. x1 inclusive of row y.
@@ -37,7 +37,7 @@ class Canvas {
   void ThinRun(long long major, long long minor, long long majorStep, bool xMajor, long long count,
                long long remainder, long long twoDelta, long long twoSteps, uint32_t ink);
 
-  BitmapData& bitmap_;
+  BitmapData& bitmap;
 };
 
 }  // namespace standin

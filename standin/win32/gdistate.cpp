@@ -1,4 +1,4 @@
-#include "gdistate.h"
+#include "standin/win32/gdistate.h"
 
 #include <standin/win32standin.h>
 

@@ -1,7 +1,7 @@
 // The stand-in's GDI object table. Handles are never reused, so a stale handle fails
 // cleanly instead of reaching a newer object.
-#ifndef RASQET_STANDIN_GDISTATE_H
-#define RASQET_STANDIN_GDISTATE_H
+#ifndef RASQET_STANDIN_WIN32_GDISTATE_H
+#define RASQET_STANDIN_WIN32_GDISTATE_H
 
 #include <windows.h>
 

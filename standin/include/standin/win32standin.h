@@ -1,7 +1,7 @@
 // Controls of the Win32 stand-in that only the stand-in host and the tests use: they play
 // the part of the window manager, the keyboard and the loader, and expose GDI bookkeeping.
-#ifndef RASQET_STANDIN_WIN32STANDIN_H
-#define RASQET_STANDIN_WIN32STANDIN_H
+#ifndef RASQET_STANDIN_INCLUDE_STANDIN_WIN32STANDIN_H
+#define RASQET_STANDIN_INCLUDE_STANDIN_WIN32STANDIN_H
 
 #include <windows.h>
 

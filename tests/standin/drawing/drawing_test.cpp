@@ -90,7 +90,7 @@ TEST(DrawingBounds, FloatBoxesHoldTheirBoundsTightly) {
     bounds.Add(Point{c[0], c[1]});
     bounds.Add(Point{c[2], c[3]});
     const FloatBox box = OutwardBox(bounds);
-    ASSERT_FALSE(box.empty()) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+    ASSERT_FALSE(box.IsEmpty()) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
     const float inf = std::numeric_limits<float>::infinity();
     const std::pair<float, double> lows[] = {{box.x0, bounds.x0}, {box.y0, bounds.y0}};
     const std::pair<float, double> highs[] = {{box.x1, bounds.x1}, {box.y1, bounds.y1}};
@@ -103,10 +103,10 @@ TEST(DrawingBounds, FloatBoxesHoldTheirBoundsTightly) {
       EXPECT_LT(std::nextafter(edge, -inf), exact) << edge << " above " << exact;
     }
   }
-  EXPECT_TRUE(OutwardBox(Bounds()).empty());
+  EXPECT_TRUE(OutwardBox(Bounds()).IsEmpty());
   Bounds notNumbers;
   notNumbers.Add(Point{std::nan(""), 0});
-  EXPECT_TRUE(OutwardBox(notNumbers).empty());
+  EXPECT_TRUE(OutwardBox(notNumbers).IsEmpty());
 }
 
 TEST(Palette, BlackWhiteAndColourIndices) {
@@ -134,7 +134,7 @@ TEST(ViewMapping, WindowCornersFallOnPixelEdges) {
   EXPECT_EQ(PixelOf(view.ToDevice({29.99, 20.01}).x), 199);
   EXPECT_EQ(PixelOf(1e300), 1 << 28);
   EXPECT_FALSE(view.Set(1, 1, 1, 2, 0, 0, 10, 10));
-  EXPECT_FALSE(view.valid());
+  EXPECT_FALSE(view.IsValid());
   EXPECT_FALSE(view.Set(0, 0, 1, 1, 0, 0, 10, 0));
 }
 

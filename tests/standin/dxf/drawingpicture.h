@@ -2,8 +2,8 @@
 // extents of every entity (hidden ones too) fill a bitmap of the given width with a small
 // margin, or a given world window fills a bitmap of a given size, and the entities that are
 // shown are drawn in order on white.
-#ifndef RASQET_TESTS_STANDIN_DRAWINGPICTURE_H
-#define RASQET_TESTS_STANDIN_DRAWINGPICTURE_H
+#ifndef RASQET_TESTS_STANDIN_DXF_DRAWINGPICTURE_H
+#define RASQET_TESTS_STANDIN_DXF_DRAWINGPICTURE_H
 
 #include <cmath>
 #include <cstdio>

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "drawingpicture.h"
 #include "standin/dxf/dxfreader.h"
 #include "support/commandrunner.h"
+#include "tests/standin/dxf/drawingpicture.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ TEST(DxfReader, ReadsTheFixture) {
   EXPECT_EQ(drawing.entities[3].radius, 2.5);
   EXPECT_EQ(drawing.entities[3].colour, kGreen);
   EXPECT_EQ(drawing.entities[4].type, kArc);
-  EXPECT_EQ(drawing.entities[4].startAngle(), 90.0);
+  EXPECT_EQ(drawing.entities[4].StartAngle(), 90.0);
   EXPECT_EQ(drawing.entities[4].colour, kMagenta);
 
   // A solid's corners 1, 2, 3, 4 run 1, 2, 4, 3 around its outline.

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "drawingpicture.h"
 #include "standin/dxf/dxfreader.h"
 #include "support/commandrunner.h"
 #include "support/testfiles.h"
+#include "tests/standin/dxf/drawingpicture.h"
 
 namespace {
 

@@ -59,7 +59,7 @@ DxfRecord LinePath(const std::vector<Line>& lines) {
 std::vector<Ring> Read(const std::vector<Line>& lines) {
   DxfErrors errors("t.dxf");
   HatchRings hatch;
-  EXPECT_TRUE(ReadHatchRings(LinePath(lines), errors, hatch)) << errors.message();
+  EXPECT_TRUE(ReadHatchRings(LinePath(lines), errors, hatch)) << errors.Message();
   std::vector<Ring> rings;
   for (const PointList& ring : hatch.rings) rings.emplace_back(ring.begin(), ring.end());
   return rings;

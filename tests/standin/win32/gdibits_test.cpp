@@ -25,26 +25,26 @@ BITMAPINFO Header32(LONG width, LONG height) {
 class RowBitmap : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen_ = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
-    dc_ = CreateCompatibleDC(screen_);
-    bitmap_ = CreateCompatibleBitmap(screen_, 3, 4);
-    HGDIOBJ previous = SelectObject(dc_, bitmap_);
+    screen = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+    dc = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, 3, 4);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
     for (int y = 0; y < 4; ++y) {
-      for (int x = 0; x < 3; ++x) SetPixel(dc_, x, y, RGB(y + 1, 2, 3));
+      for (int x = 0; x < 3; ++x) SetPixel(dc, x, y, RGB(y + 1, 2, 3));
     }
-    SelectObject(dc_, previous);
+    SelectObject(dc, previous);
   }
   void TearDown() override {
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-    DeleteDC(screen_);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DeleteDC(screen);
     EXPECT_EQ(StandinLiveGdiObjects(), 0);
   }
   // The red value of the first pixel of each row read.
   std::vector<int> Rows(UINT start, UINT lines, LONG height, int* result) {
     std::vector<uint32_t> pixels(3 * 8, 0xEEEEEEEE);
     BITMAPINFO info = Header32(3, height);
-    *result = GetDIBits(dc_, bitmap_, start, lines, pixels.data(), &info, DIB_RGB_COLORS);
+    *result = GetDIBits(dc, bitmap, start, lines, pixels.data(), &info, DIB_RGB_COLORS);
     std::vector<int> reds;
     for (UINT i = 0; i < lines; ++i) {
       uint32_t pixel = pixels[i * 3];
@@ -53,8 +53,8 @@ class RowBitmap : public ::testing::Test {
     return reds;
   }
 
-  HDC screen_ = nullptr, dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
+  HDC screen = nullptr, dc = nullptr;
+  HBITMAP bitmap = nullptr;
 };
 
 TEST_F(RowBitmap, RowOrderFollowsTheHeightSign) {
@@ -85,7 +85,7 @@ TEST_F(RowBitmap, RowOrderFollowsTheHeightSign) {
 TEST_F(RowBitmap, PixelBytesAreBlueGreenRedZero) {
   uint8_t bytes[3 * 4 * 4];
   BITMAPINFO info = Header32(3, -4);
-  ASSERT_EQ(GetDIBits(dc_, bitmap_, 0, 4, bytes, &info, DIB_RGB_COLORS), 4);
+  ASSERT_EQ(GetDIBits(dc, bitmap, 0, 4, bytes, &info, DIB_RGB_COLORS), 4);
   EXPECT_EQ(bytes[0], 3);
   EXPECT_EQ(bytes[1], 2);
   EXPECT_EQ(bytes[2], 1);
@@ -95,11 +95,11 @@ TEST_F(RowBitmap, PixelBytesAreBlueGreenRedZero) {
 TEST_F(RowBitmap, BadArgumentsReturnZero) {
   uint32_t pixels[12];
   BITMAPINFO good = Header32(3, -4);
-  EXPECT_EQ(GetDIBits(nullptr, bitmap_, 0, 4, pixels, &good, DIB_RGB_COLORS), 0);
-  EXPECT_EQ(GetDIBits(dc_, nullptr, 0, 4, pixels, &good, DIB_RGB_COLORS), 0);
-  EXPECT_EQ(GetDIBits(dc_, reinterpret_cast<HBITMAP>(dc_), 0, 4, pixels, &good, DIB_RGB_COLORS), 0);
-  EXPECT_EQ(GetDIBits(dc_, bitmap_, 0, 4, pixels, nullptr, DIB_RGB_COLORS), 0);
-  EXPECT_EQ(GetDIBits(dc_, bitmap_, 0, 4, pixels, &good, 7), 0);
+  EXPECT_EQ(GetDIBits(nullptr, bitmap, 0, 4, pixels, &good, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(GetDIBits(dc, nullptr, 0, 4, pixels, &good, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(GetDIBits(dc, reinterpret_cast<HBITMAP>(dc), 0, 4, pixels, &good, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(GetDIBits(dc, bitmap, 0, 4, pixels, nullptr, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(GetDIBits(dc, bitmap, 0, 4, pixels, &good, 7), 0);
   struct Broken {
     const char* what;
     void (*spoil)(BITMAPINFOHEADER&);
@@ -115,24 +115,24 @@ TEST_F(RowBitmap, BadArgumentsReturnZero) {
   for (const Broken& b : broken) {
     BITMAPINFO info = Header32(3, -4);
     b.spoil(info.bmiHeader);
-    EXPECT_EQ(GetDIBits(dc_, bitmap_, 0, 4, pixels, &info, DIB_RGB_COLORS), 0) << b.what;
+    EXPECT_EQ(GetDIBits(dc, bitmap, 0, 4, pixels, &info, DIB_RGB_COLORS), 0) << b.what;
   }
 }
 
 TEST_F(RowBitmap, SelectedBitmapCannotBeRead) {
   uint32_t pixels[12];
   BITMAPINFO info = Header32(3, -4);
-  HGDIOBJ previous = SelectObject(dc_, bitmap_);
-  EXPECT_EQ(GetDIBits(dc_, bitmap_, 0, 4, pixels, &info, DIB_RGB_COLORS), 0);
-  SelectObject(dc_, previous);
-  EXPECT_EQ(GetDIBits(dc_, bitmap_, 0, 4, pixels, &info, DIB_RGB_COLORS), 4);
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  EXPECT_EQ(GetDIBits(dc, bitmap, 0, 4, pixels, &info, DIB_RGB_COLORS), 0);
+  SelectObject(dc, previous);
+  EXPECT_EQ(GetDIBits(dc, bitmap, 0, 4, pixels, &info, DIB_RGB_COLORS), 4);
 }
 
 TEST_F(RowBitmap, NullBufferReportsTheFormat) {
   BITMAPINFO info;
   std::memset(&info, 0, sizeof info);
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  EXPECT_NE(GetDIBits(dc_, bitmap_, 0, 4, nullptr, &info, DIB_RGB_COLORS), 0);
+  EXPECT_NE(GetDIBits(dc, bitmap, 0, 4, nullptr, &info, DIB_RGB_COLORS), 0);
   EXPECT_EQ(info.bmiHeader.biWidth, 3);
   EXPECT_EQ(info.bmiHeader.biHeight, 4);
   EXPECT_EQ(info.bmiHeader.biBitCount, 32);

@@ -4,7 +4,7 @@
 // arguments the two conventions are the same code, so those routines are wrong another way:
 // stdcall routines of one argument (ret 4), which take a word too many off the stack. GOOD
 // and GOODDIALOG run the same kinds of routines declared rightly.
-#include <host/hostinterface.h>
+#include "host/hostinterface.h"
 
 namespace {
 

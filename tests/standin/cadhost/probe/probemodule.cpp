@@ -1,13 +1,13 @@
 // A small extension module for testing rasqet-host on its own: each command exercises a few
 // host operations, some of them wrongly on purpose, and reports what it saw through the
 // host's message boxes.
-#include <host/hostinterface.h>
-
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "host/hostinterface.h"
 
 namespace {
 
