@@ -65,7 +65,7 @@ std::uint32_t JpegEncoder::WritingThreads(const PixelRows& image) const {
   return ThreadsFor(
       threadSetting,
       static_cast<std::uint64_t>(image.Width()) * static_cast<std::uint64_t>(image.Height()),
-      progressive, FreeCores());
+      progressive, FreeCores);
 }
 
 void JpegEncoder::SetComment(const std::string& text) {

@@ -8,13 +8,14 @@
 namespace Quorvante {
 
 std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels, bool progressive,
-                         std::uint32_t freeCores) {
+                         std::uint32_t (*freeCores)()) {
   constexpr std::uint64_t kPixelsPerThread = std::uint64_t{1} << 18;
   if (setting != 0) return setting;
   if (progressive) return 1;
-  std::uint64_t threads = freeCores;
-  if (threads > kMaxDefaultThreads) threads = kMaxDefaultThreads;
   const std::uint64_t worthWhile = pixels / kPixelsPerThread;
+  if (worthWhile < 2) return 1;
+  std::uint64_t threads = freeCores();
+  if (threads > kMaxDefaultThreads) threads = kMaxDefaultThreads;
   if (threads > worthWhile) threads = worthWhile;
   return threads == 0 ? 1 : static_cast<std::uint32_t>(threads);
 }

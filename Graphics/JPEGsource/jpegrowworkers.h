@@ -30,9 +30,10 @@ constexpr std::size_t kWorkerStackBytes = 256 * 1024;
 // down) up to kMaxDefaultThreads, but no more than leave each thread a quarter megapixel (on
 // smaller pictures starting and waking workers costs more than they save), and one for a
 // progressive file (measured slower with workers, idle or under load: its passes interleave
-// too little work per row).
+// too little work per row). freeCores is asked only when the answer depends on it: counting
+// them may take a moment (a sample of the processors' busy time on Windows).
 std::uint32_t ThreadsFor(std::uint32_t setting, std::uint64_t pixels, bool progressive,
-                         std::uint32_t freeCores);
+                         std::uint32_t (*freeCores)());
 
 class RowWorkers {
  public:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Graphics/JPEGsource/jpegencoder.h"
 #include "resources/resource.h"
 
 namespace rasqethost {
@@ -97,8 +98,12 @@ bool ParseExportOption(int argc, char** argv, int& i, ExportCommand& command, bo
     command.section = true;
     command.x0 = v[0], command.y0 = v[1], command.x1 = v[2], command.y1 = v[3];
   } else if (arg == "--quality") {
-    if (!ParseInteger(text, 1, 100, command.quality)) {
-      error = "--quality takes 1 to 100";
+    // The encoder's own range, as the options dialog takes it.
+    using Quorvante::JpegEncoder;
+    if (!ParseInteger(text, JpegEncoder::kMinQuality, JpegEncoder::kMaxQuality,
+                      command.quality)) {
+      error = "--quality takes " + std::to_string(JpegEncoder::kMinQuality) + " to " +
+              std::to_string(JpegEncoder::kMaxQuality);
       return false;
     }
   } else if (arg == "--spare") {

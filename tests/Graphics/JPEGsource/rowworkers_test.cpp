@@ -31,8 +31,18 @@ TEST(RowWorkers, ThreadsForASetting) {
         Case{0, 1u << 30, false, 2, 2}, Case{0, 1u << 30, false, 16, 4},
         Case{0, 1u << 30, false, 1, 1}, Case{0, 1u << 30, true, 8, 1},
         Case{0, 640 * 480, false, 8, 1}, Case{0, 3u << 18, false, 8, 3}, Case{0, 1, false, 8, 1}}) {
-    EXPECT_EQ(ThreadsFor(c.setting, c.pixels, c.progressive, c.freeCores), c.threads)
-        << c.setting << " " << c.pixels << " " << c.progressive << " " << c.freeCores;
+    static std::uint32_t freeCores;
+    static bool asked;
+    freeCores = c.freeCores;
+    asked = false;
+    const std::uint32_t threads = ThreadsFor(c.setting, c.pixels, c.progressive, [] {
+      asked = true;
+      return freeCores;
+    });
+    EXPECT_EQ(threads, c.threads) << c.setting << " " << c.pixels << " " << c.progressive << " "
+                                  << c.freeCores;
+    // The cores are counted only where the answer depends on them.
+    EXPECT_EQ(asked, c.setting == 0 && !c.progressive && c.pixels >= 2u << 18) << c.pixels;
   }
 }
 
