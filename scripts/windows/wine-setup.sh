@@ -32,8 +32,11 @@ if [[ ! -f $prefix/.rasqet-ready ]]; then
   rm -rf "$prefix"
   mkdir -p "$(dirname "$prefix")"
   echo "wine-setup: creating the wine prefix $prefix"
-  wineboot -i >/dev/null 2>&1
+  # wineboot's status is not the prefix's: on a loaded machine it has ended with 53 (a service
+  # slow to start) after making a whole prefix. The prefix's registry says it is there.
+  wineboot -i >/dev/null 2>&1 || echo "wine-setup: wineboot -i ended with status $?"
   wineserver -w
+  [[ -f $prefix/system.reg ]] || { echo "wine-setup: no prefix was made" >&2; exit 1; }
   use_null_display "$prefix"
   touch "$prefix/.rasqet-ready"
 fi
