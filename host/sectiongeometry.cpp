@@ -102,6 +102,21 @@ ViewProblem PlanView(const WorldRect& rect, std::int32_t width, std::int32_t hei
   return ViewProblem::kDrawable;
 }
 
+WorldRect AroundPoint(float x, float y) {
+  const WorldRect point = {x, y, x, y};
+  if (!std::isfinite(x) || !std::isfinite(y)) return point;
+  // 1 drawing unit near the origin; farther out a 1024th of the distance, some thousand
+  // float steps.
+  const double side =
+      std::max(1.0, std::ldexp(static_cast<double>(std::max(std::fabs(x), std::fabs(y))), -10));
+  const double edges[] = {x - side / 2, y - side / 2, x + side / 2, y + side / 2};
+  for (double edge : edges) {
+    if (std::fabs(edge) > std::numeric_limits<float>::max()) return point;
+  }
+  return {static_cast<float>(edges[0]), static_cast<float>(edges[1]), static_cast<float>(edges[2]),
+          static_cast<float>(edges[3])};
+}
+
 void CropToAspect(const WorldRect& rect, std::int32_t& width, std::int32_t& height) {
   double dx, dy;
   if (!Extent(rect, dx, dy) || width <= 0 || height <= 0) return;

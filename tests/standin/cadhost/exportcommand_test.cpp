@@ -2,12 +2,14 @@
 // commands, so it is the picture a session makes; exit status 0 only when the file is whole.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/commandrunner.h"
 #include "support/hostsession.h"
+#include "support/pngtestsupport.h"
 #include "support/testfiles.h"
 
 namespace {
@@ -92,6 +94,53 @@ TEST(ExportCommand, FailuresSayWhyAndWriteNothing) {
   }
   EXPECT_FALSE(std::ifstream(dir + "/x.png").good());
   EXPECT_FALSE(std::ifstream(dir + "/x.jpg").good());
+}
+
+// A drawing whose extents are one point exports that point in the middle of the picture,
+// whether it is a POINT, a block of one point or a line of no length; an empty drawing
+// still has nothing to draw.
+TEST(ExportCommand, OnePointInTheMiddle) {
+  const std::string dir = TestDir();
+  const std::string entities = "0\nSECTION\n2\nENTITIES\n";
+  const std::string end = "0\nENDSEC\n0\nEOF\n";
+  const struct {
+    const char* what;
+    std::string dxf;
+  } kCases[] = {
+      {"a point", entities + "0\nPOINT\n8\n0\n10\n3\n20\n-4\n" + end},
+      {"a point at the origin", entities + "0\nPOINT\n8\n0\n10\n0\n20\n0\n" + end},
+      {"a block of one point",
+       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nDOT\n10\n0\n20\n0\n0\nPOINT\n8\n0\n10\n1\n"
+       "20\n1\n0\nENDBLK\n0\nENDSEC\n" +
+           entities + "0\nINSERT\n8\n0\n2\nDOT\n10\n100\n20\n200\n" + end},
+      {"a line of no length", entities + "0\nLINE\n8\n0\n10\n5\n20\n5\n11\n5\n21\n5\n" + end},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    rasqet::test::WriteTextFile(dir + "/one.dxf", c.dxf);
+    std::remove((dir + "/one.png").c_str());
+    const CommandResult t = Export(dir, "--drawing one.dxf --export one.png --size 65x49");
+    ASSERT_EQ(t.exitCode, 0) << t.output;
+    EXPECT_EQ(t.output, "wrote one.png\n");
+    const auto png = PngSupport::DecodePngFile(dir + "/one.png");
+    ASSERT_EQ(png.width, 65);
+    ASSERT_EQ(png.height, 49);
+    int marked = 0;
+    for (int y = 0; y < png.height; ++y) {
+      for (int x = 0; x < png.width; ++x) {
+        if (png.At(x, y) == 0xFFFFFF) continue;
+        ++marked;
+        EXPECT_LE(std::abs(x - 32), 1) << x << "," << y;
+        EXPECT_LE(std::abs(y - 24), 1) << x << "," << y;
+      }
+    }
+    EXPECT_GT(marked, 0);
+  }
+  rasqet::test::WriteTextFile(dir + "/empty.dxf", entities + end);
+  const CommandResult t = Export(dir, "--drawing empty.dxf --export empty.png --size 65x49");
+  EXPECT_EQ(t.exitCode, 1) << t.output;
+  EXPECT_TRUE(t.Has("Nothing to draw")) << t.output;
+  EXPECT_FALSE(std::ifstream(dir + "/empty.png").good());
 }
 
 }  // namespace
