@@ -77,7 +77,16 @@ class Reader {
   }
 
   int PaletteFor(int aci) const {
+    if (uint32_t rgb = TrueColourOf(aci)) return PaletteIndexForRgb(rgb & 0xFFFFFF);
     return palette[static_cast<size_t>(aci >= 1 && aci <= 255 ? aci : kDefaultAci)];
+  }
+
+  // A true colour (group 420) stands for the record's colour index.
+  bool TrueColour(const RecordFields& f, int& colour) {
+    int rgb = 0;
+    if (!f.Get(420, rgb)) return false;
+    if (f.Has(420)) colour = kTrueColourNumber | (rgb & 0xFFFFFF);
+    return true;
   }
 
   // Reads the section's records up to its ENDSEC (ended tells whether there was one).
@@ -118,7 +127,7 @@ class Reader {
     // A negative colour turns the layer off; flag 1 freezes it.
     drawing.layers[static_cast<size_t>(index)].hidden = colour < 0 || (flags & 1) != 0;
     layerAci[static_cast<size_t>(index)] = colour == 0 ? kDefaultAci : std::abs(colour);
-    return true;
+    return TrueColour(f, layerAci[static_cast<size_t>(index)]);
   }
 
   bool Colour(const DxfRecord& record, int colour) {
@@ -156,6 +165,7 @@ class Reader {
     if (!f.Get(62, aci) || !f.Get(67, space)) return false;
     if (aci < 0) aci = -aci;  // the sign only matters for layers
     if (aci > kAciByLayer) return Colour(record, aci);
+    if (!TrueColour(f, aci)) return false;
     const std::string* layerName = f.Text(8);
     if (layerName != nullptr && layerIndex.count(NameKey(*layerName)) == 0 &&
         drawing.layers.size() >= kMaxLayers) {
@@ -208,6 +218,7 @@ class Reader {
       }
       int resolved = aci == kAciByLayer ? layerAci[static_cast<size_t>(layer)] : aci;
       entity.colour = static_cast<uint8_t>(PaletteFor(resolved));
+      entity.trueColour = TrueColourOf(resolved);
       if (!Add(std::move(entity), kind, line)) return false;
     }
     return true;
@@ -234,6 +245,7 @@ class Reader {
           Entity entity = Transformed(piece, Transform::Translation(offset.x, offset.y));
           entity.layer = layer;
           entity.colour = static_cast<uint8_t>(PaletteFor(resolved));
+          entity.trueColour = TrueColourOf(resolved);
           if (!Add(std::move(entity), "ATTRIB", line)) return false;
         }
       }

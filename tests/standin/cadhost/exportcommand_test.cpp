@@ -143,4 +143,50 @@ TEST(ExportCommand, OnePointInTheMiddle) {
   EXPECT_FALSE(std::ifstream(dir + "/empty.png").good());
 }
 
+// True colours reach the picture as they are: a crimson fill (not the palette's nearest) and
+// a line on a layer of true white, on a black background; in a black-and-white section both
+// are black on white, as every colour but the background is.
+TEST(ExportCommand, TrueColoursAsTheyAre) {
+  const std::string dir = TestDir();
+  rasqet::test::WriteTextFile(
+      dir + "/colours.dxf",
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nW\n62\n7\n420\n16777215\n"
+      "70\n0\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nSOLID\n8\n0\n62\n1\n420\n14423100\n10\n0\n20\n0\n11\n4\n21\n0\n12\n0\n22\n3\n13\n4\n"
+      "23\n3\n0\nLINE\n8\nW\n10\n0\n20\n3.5\n11\n4\n21\n3.5\n0\nENDSEC\n0\nEOF\n");
+  const struct {
+    const char* options;
+    std::uint32_t background, fill, line;
+  } kCases[] = {
+      {"--background 0", 0x000000, 0xDC143C, 0xFFFFFF},
+      {"--background 0 --black-and-white", 0xFFFFFF, 0x000000, 0x000000},
+      {"--black-and-white", 0xFFFFFF, 0x000000, 0x000000},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.options);
+    std::remove((dir + "/colours.png").c_str());
+    const CommandResult t = Export(dir, std::string("--drawing colours.dxf --export colours.png "
+                                                    "--size 200x200 --section 0,0,4,3.5 ") +
+                                            c.options);
+    ASSERT_EQ(t.exitCode, 0) << t.output;
+    const auto png = PngSupport::DecodePngFile(dir + "/colours.png");
+    ASSERT_EQ(png.width, 200);
+    int fill = 0, line = 0, other = 0;
+    for (int y = 0; y < png.height; ++y) {
+      for (int x = 0; x < png.width; ++x) {
+        const std::uint32_t p = png.At(x, y);
+        // The fill's middle rows, and the line's row above it.
+        if (y > 100 && y < 150 && x > 30 && x < 170)
+          fill += p == c.fill;
+        else if (y < 60 && x > 30 && x < 170)
+          line += p == c.line;
+        if (p != c.background && p != c.fill && p != c.line) ++other;
+      }
+    }
+    EXPECT_EQ(fill, 49 * 139);
+    EXPECT_GT(line, 100);
+    EXPECT_EQ(other, 0);
+  }
+}
+
 }  // namespace

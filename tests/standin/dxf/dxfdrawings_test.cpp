@@ -248,6 +248,47 @@ TEST(DxfReader, FacesAndAttributesOfReferences) {
   EXPECT_EQ(drawing.entities[0].points[1].x, 4);
 }
 
+// A true colour (group 420, 0xRRGGBB) on an entity or its layer stands beside the nearest
+// palette entry (never the background's, 15), as a COLORREF; block content by block takes
+// the reference's, by layer its layer's; an index alone gives none.
+TEST(DxfReader, TrueColoursOfEntitiesAndLayers) {
+  struct Case {
+    const char* what;
+    std::string entities;
+    uint32_t trueColour;
+    int colour;  // -1: not checked
+  };
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nW\n62\n7\n420\n16777215\n70\n"
+      "0\n0\nLAYER\n2\nPLAIN\n62\n1\n70\n0\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
+      "0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nPOINT\n8\n0\n62\n0\n10\n0\n20\n0\n0\nENDBLK\n"
+      "0\nENDSEC\n";
+  const std::string point = "0\nPOINT\n10\n1\n20\n2\n";
+  const Case cases[] = {
+      {"crimson on the entity", point + "8\n0\n62\n1\n420\n14423100\n", kTrueColour | 0x3C14DC, -1},
+      {"pure red on the entity", point + "8\n0\n420\n16711680\n", kTrueColour | 0x0000FF, kRed},
+      {"by layer, the layer's true white", point + "8\nW\n", kTrueColour | 0xFFFFFF, -1},
+      {"its own index on that layer", point + "8\nW\n62\n5\n", 0, kBlue},
+      {"by layer, a layer of an index", point + "8\nPLAIN\n", 0, kRed},
+      {"by block, a crimson reference",
+       "0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n62\n1\n420\n14423100\n", kTrueColour | 0x3C14DC, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing drawing;
+    DxfResult read =
+        ParseDxf(tables + "0\nSECTION\n2\nENTITIES\n" + c.entities + "0\nENDSEC\n0\nEOF\n", "c.dxf",
+                 drawing);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(drawing.entities.size(), 1u);
+    EXPECT_EQ(drawing.entities[0].trueColour, c.trueColour);
+    EXPECT_NE(drawing.entities[0].colour, kWhite);
+    if (c.colour >= 0) {
+      EXPECT_EQ(drawing.entities[0].colour, c.colour);
+    }
+  }
+}
+
 // An ELLIPSE from parameter 0 to a whole turn, the end written as programs round 2 pi: a
 // whole ellipse (4 x 2), however the last digit falls.
 TEST(DxfReader, EllipseEndingAtAWholeTurnIsWhole) {
