@@ -51,7 +51,8 @@ enum class ViewProblem {
   kDrawable,
   kNotANumber,   // corners that are not finite numbers, or out of order
   kNoArea,       // both corners on one point
-  kInseparable,  // floats cannot hold the window: too large, or too close for where it lies
+  kInseparable,  // floats cannot part the window's edges: too close for where they lie
+  kTooFarApart,  // the window (the corners with the widening) runs beyond the float range
 };
 
 // The view of rect at width x height pixels.

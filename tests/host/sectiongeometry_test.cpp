@@ -139,7 +139,9 @@ TEST(PlanView, NothingToDrawSaysWhy) {
       {{0, 0, inf, 1}, ViewProblem::kNotANumber},
       {{1, 0, 0, 1}, ViewProblem::kNotANumber},  // out of order
       {{0, 1, 1, 0}, ViewProblem::kNotANumber},
-      {{0, -3e38f, 1, 3e38f}, ViewProblem::kInseparable},  // the widening overflows a float
+      {{0, -3e38f, 1, 3e38f}, ViewProblem::kTooFarApart},  // the widening overflows a float
+      {{0, 0, 3e38f, 3e38f}, ViewProblem::kTooFarApart},   // the margins overflow
+      {{1e38f, 1e38f, 1.5e38f, 1.5e38f}, ViewProblem::kDrawable},
       // Far from the origin, corners a quarter apart fall on one float.
       {{5e6f, 5e6f, 5000000.25f, 5000000.25f}, ViewProblem::kNoArea},
   };

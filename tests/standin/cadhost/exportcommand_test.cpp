@@ -86,6 +86,16 @@ TEST(ExportCommand, FailuresSayWhyAndWriteNothing) {
       {"--export x.png --spare wide", 2, "--spare takes normal, blank or crop"},
       {"--size 800x600", 2, "the picture's settings go with --export FILE"},
       {"--export x.png --script s.txt", 2, "no --script with it"},
+      // Options a session cannot carry are the command line's to refuse, not a script line's.
+      {"--export 'x\n.png'", 2, "--export: a name with a line break cannot be given"},
+      {"--export 'x.png\r'", 2, "--export: a name with a line break cannot be given"},
+      {"--export x.png --section 0,0,nan,1", 2, "--section takes corners within the 32-bit"},
+      {"--export x.png --section 0,-inf,1,1", 2, "--section takes corners within the 32-bit"},
+      {"--export x.png --section 0,0,1e39,1", 2, "--section takes corners within the 32-bit"},
+      {"--export x.png --section -1e39,0,1,1", 2, "--section takes corners within the 32-bit"},
+      // Corners the floats hold, whose picture's window they cannot.
+      {"--export x.png --section 0,0,3e38,3e38", 1,
+       "the corners lie too far apart for the drawing's 32-bit coordinates"},
   };
   for (const auto& c : kCases) {
     const CommandResult t = Export(dir, c.arguments);
@@ -187,6 +197,34 @@ TEST(ExportCommand, TrueColoursAsTheyAre) {
     EXPECT_GT(line, 100);
     EXPECT_EQ(other, 0);
   }
+}
+
+// The file decides: a whole file is status 0 and "wrote" whatever the host warned about on
+// the way (a legal 255-byte name whose full path is longer than the module's 260 bytes is
+// kept as given, with a warning, and written); a file left from before that the export did
+// not replace is not reported as written.
+TEST(ExportCommand, ReportsWhatHappenedToTheFile) {
+  const std::string dir = TestDir();
+  const std::string longName = std::string(251, 'n') + ".png";
+  std::remove((dir + "/" + longName).c_str());
+  CommandResult t = Export(dir, "--export " + longName + " --size 64x48");
+  EXPECT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(t.Has("FullFileName: the full name is too long")) << t.output;
+  EXPECT_TRUE(t.Has("wrote " + longName + "\n")) << t.output;
+  const auto bytes = ReadFileBytes(dir + "/" + longName);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+
+  // An export that stops before writing leaves the old file: not written.
+  rasqet::test::WriteTextFile(dir + "/empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  rasqet::test::WriteTextFile(dir + "/old.png", "old");
+  t = Export(dir, "--drawing empty.dxf --export old.png --size 64x48");
+  EXPECT_EQ(t.exitCode, 1) << t.output;
+  EXPECT_TRUE(t.Has("old.png was not written")) << t.output;
+  // Replaced, it is written.
+  t = Export(dir, "--export old.png --size 64x48");
+  EXPECT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(t.Has("wrote old.png\n")) << t.output;
 }
 
 }  // namespace
