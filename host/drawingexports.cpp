@@ -10,6 +10,7 @@
 #include "host/rasteriser.h"
 #include "host/savefailure.h"
 #include "host/saveformats.h"
+#include "host/sectiongeometry.h"
 
 namespace {
 
@@ -23,11 +24,16 @@ char bmpFileName[kFileNameBuffer];
 const char* const kFileNamePrompts[] = {"Filename: "};
 ReqDataBlock bmpFileNameRequest = FileNamePrompt(bmpFileName, kFileNamePrompts, AfterBmpFileName);
 
+// How many entities AddEntityExtents passed on: with none the extents are (0, 0)-(0, 0), as
+// they are for a point at the origin.
+int extentsEntities = 0;
+
 // The DLScan callback that widens the extents: entities on shown layers, and annotations and
 // reference marks on any layer (a hidden reference mark counts without being drawn).
 int WINAPI AddEntityExtents(void*, const EntityRec* entity, void*, void*) {
   if (entity && (!_AskLayerHidden(entity->layer) || entity->type == kEntityAnnotation ||
                  entity->type == kEntityReferenceMark)) {
+    ++extentsEntities;
     _EXCheck(entity);
   }
   return 0;
@@ -36,11 +42,17 @@ int WINAPI AddEntityExtents(void*, const EntityRec* entity, void*, void*) {
 // Draws the extents of the visible entities and writes them in `format` to fileName.
 void DrawAndSaveDrawing(const SaveFormat& format, const char* fileName) {
   LoadExportOptions(true);
+  extentsEntities = 0;
   _BgnPExtents();
   DLScan(0, AddEntityExtents, 0, 0, 0);
   ExtentsRec extents = {};
   _EndPExtents(&extents);
-  DrawAndSave({extents.x0, extents.y0, extents.x1, extents.y1}, format, fileName);
+  WorldRect rect = {extents.x0, extents.y0, extents.x1, extents.y1};
+  // A drawing of one point shows it in the middle; an empty one stays refused.
+  if (extentsEntities > 0 && rect.x0 == rect.x1 && rect.y0 == rect.y1) {
+    rect = AroundPoint(rect.x0, rect.y0);
+  }
+  DrawAndSave(rect, format, fileName);
 }
 
 // An export routine: the drawing written to the file the host names in string 3307.

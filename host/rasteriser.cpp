@@ -24,6 +24,9 @@ const char* NothingToDraw(ViewProblem problem) {
     case ViewProblem::kNoArea:
       return "Error: Nothing to draw: no area (an empty drawing, or corners on one point as 32-bit "
              "floats hold them)";
+    case ViewProblem::kTooFarApart:
+      return "Error: Nothing to draw: the corners lie too far apart for the drawing's 32-bit "
+             "coordinates";
     case ViewProblem::kInseparable:
       return "Error: Nothing to draw: the corners lie too close together for their distance "
              "from the drawing's origin";

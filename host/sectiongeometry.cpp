@@ -73,15 +73,20 @@ ViewProblem PlanView(const WorldRect& rect, std::int32_t width, std::int32_t hei
   const double cy = (static_cast<double>(rect.y0) + rect.y1) / 2;
   const double left = cx - pitch * (width - 1) / 2 - pitch / 4;
   const double top = cy + pitch * (height - 1) / 2 + pitch / 4;
+  // A window beyond the floats' range, or one whose edges floats cannot part where it
+  // lies, leaves nothing that can be drawn.
+  const double edges[] = {left, left + pitch * width, top, top - pitch * height};
+  for (double edge : edges) {
+    if (!(std::fabs(edge) <= std::numeric_limits<float>::max())) return ViewProblem::kTooFarApart;
+  }
   WorldRect window;
-  window.x0 = static_cast<float>(left);
-  window.x1 = static_cast<float>(left + pitch * width);
-  window.y1 = static_cast<float>(top);
-  window.y0 = static_cast<float>(top - pitch * height);
-  // Coordinates so large that the window overflows, or so close that floats cannot part
-  // its edges, leave nothing that can be drawn.
+  window.x0 = static_cast<float>(edges[0]);
+  window.x1 = static_cast<float>(edges[1]);
+  window.y1 = static_cast<float>(edges[2]);
+  window.y0 = static_cast<float>(edges[3]);
   double wdx, wdy;
-  if (!Extent(window, wdx, wdy) || wdx == 0 || wdy == 0) return ViewProblem::kInseparable;
+  if (!Extent(window, wdx, wdy)) return ViewProblem::kTooFarApart;
+  if (wdx == 0 || wdy == 0) return ViewProblem::kInseparable;
 
   // The asked edges' pixels as the host places them with the far edge exclusive (d) and
   // inclusive (d + 1/2): the margins leave both alone.
@@ -100,6 +105,21 @@ ViewProblem PlanView(const WorldRect& rect, std::int32_t width, std::int32_t hei
       {std::fabs(window.x0), std::fabs(window.x1), std::fabs(window.y0), std::fabs(window.y1)});
   view.floatStep = (static_cast<double>(std::nextafter(outermost, HUGE_VALF)) - outermost) / pitch;
   return ViewProblem::kDrawable;
+}
+
+WorldRect AroundPoint(float x, float y) {
+  const WorldRect point = {x, y, x, y};
+  if (!std::isfinite(x) || !std::isfinite(y)) return point;
+  // 1 drawing unit near the origin; farther out a 1024th of the distance, some thousand
+  // float steps.
+  const double side =
+      std::max(1.0, std::ldexp(static_cast<double>(std::max(std::fabs(x), std::fabs(y))), -10));
+  const double edges[] = {x - side / 2, y - side / 2, x + side / 2, y + side / 2};
+  for (double edge : edges) {
+    if (std::fabs(edge) > std::numeric_limits<float>::max()) return point;
+  }
+  return {static_cast<float>(edges[0]), static_cast<float>(edges[1]), static_cast<float>(edges[2]),
+          static_cast<float>(edges[3])};
 }
 
 void CropToAspect(const WorldRect& rect, std::int32_t& width, std::int32_t& height) {

@@ -51,12 +51,19 @@ enum class ViewProblem {
   kDrawable,
   kNotANumber,   // corners that are not finite numbers, or out of order
   kNoArea,       // both corners on one point
-  kInseparable,  // floats cannot hold the window: too large, or too close for where it lies
+  kInseparable,  // floats cannot part the window's edges: too close for where they lie
+  kTooFarApart,  // the window (the corners with the widening) runs beyond the float range
 };
 
 // The view of rect at width x height pixels.
 ViewProblem PlanView(const WorldRect& rect, std::int32_t width, std::int32_t height,
                      PictureView& view);
+
+// The rectangle a picture of a drawing whose extents are one point shows: a small square
+// centred on it, which PlanView widens to the picture's aspect as it does a section of no
+// width. Wide enough for 32-bit floats to part its edges where the point lies; the point
+// itself when there is no such square (not a number, or at the end of the float range).
+WorldRect AroundPoint(float x, float y);
 
 // Crop: reduces width or height so that the bitmap takes rect's aspect ratio, cutting the
 // whole widening. Leaves both as they are when there is nothing to draw

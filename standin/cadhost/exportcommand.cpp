@@ -2,14 +2,18 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "resources/resource.h"
 
 namespace rasqethost {
 namespace {
+
+constexpr char kFloatLimit[] = "3.4e38";
 
 std::string Click(int control) {
   return "click " + std::to_string(control) + "\n";
@@ -76,6 +80,11 @@ bool ParseExportOption(int argc, char** argv, int& i, ExportCommand& command, bo
   }
   const std::string text = argv[++i];
   if (arg == "--export") {
+    // A session takes the name on one line.
+    if (text.find_first_of("\r\n") != std::string::npos) {
+      error = "--export: a name with a line break cannot be given to the session";
+      return false;
+    }
     command.path = text;
   } else if (arg == "--size") {
     const std::size_t x = text.find('x');
@@ -93,6 +102,12 @@ bool ParseExportOption(int argc, char** argv, int& i, ExportCommand& command, bo
         error = "--section takes x0,y0,x1,y1";
         return false;
       }
+      // The host holds points as 32-bit floats.
+      if (!(std::fabs(v[k]) <= std::numeric_limits<float>::max())) {
+        error = "--section takes corners within the 32-bit float range (finite, at most " +
+                std::string(kFloatLimit) + " from the origin)";
+        return false;
+      }
       start = comma + 1;
     }
     command.section = true;
@@ -100,8 +115,7 @@ bool ParseExportOption(int argc, char** argv, int& i, ExportCommand& command, bo
   } else if (arg == "--quality") {
     // The encoder's own range, as the options dialog takes it.
     using Quorvante::JpegEncoder;
-    if (!ParseInteger(text, JpegEncoder::kMinQuality, JpegEncoder::kMaxQuality,
-                      command.quality)) {
+    if (!ParseInteger(text, JpegEncoder::kMinQuality, JpegEncoder::kMaxQuality, command.quality)) {
       error = "--quality takes " + std::to_string(JpegEncoder::kMinQuality) + " to " +
               std::to_string(JpegEncoder::kMaxQuality);
       return false;

@@ -84,8 +84,14 @@ void RASQET_AT_ZERO_CONVENTION EDraw1(const EntityRec* entity) {
     return;
   }
   if (MissesBitmap(device, host.ReachOf(entity), host.view)) return;
-  rasqethost::RenderEntity(device, *found, host.view,
-                           host.palette[static_cast<size_t>(found->colour & 0xFF)]);
+  // A true colour while the palette is the host's own; an extension that changed the palette
+  // (black-and-white output) has every entity drawn by it.
+  static const rasqethost::Palette kOwnPalette = rasqethost::DefaultPalette();
+  COLORREF colour = host.palette[static_cast<size_t>(found->colour & 0xFF)];
+  if ((found->trueColour & rasqethost::kTrueColour) != 0 && host.palette == kOwnPalette) {
+    colour = found->trueColour & 0xFFFFFF;
+  }
+  rasqethost::RenderEntity(device, *found, host.view, colour);
 }
 
 void WINAPI _BgnPExtents(void) {

@@ -85,6 +85,12 @@ int RunHost(int argc, char** argv) {
     host.input.OpenText("--export", script);
   }
   SetBitmapPixelLimit(options.bitmapPixelLimit);
+  // The file an export would replace, to tell a new one from it.
+  std::error_code unknown;
+  const bool existedBefore =
+      !command.path.empty() && std::filesystem::exists(command.path, unknown);
+  const auto writtenBefore = existedBefore ? std::filesystem::last_write_time(command.path, unknown)
+                                           : std::filesystem::file_time_type();
 
   host.hostModule = HostModuleOffering(host.options);
   if (!StartModule(error)) return fail(error);
@@ -92,10 +98,13 @@ int RunHost(int argc, char** argv) {
   StopModule();
 
   if (!command.path.empty()) {
-    // The module says why a write failed in an error box; the file is whole only without one.
+    // The module says why a write failed in an error box; the file is whole when there was
+    // none and it was written now, whatever the host warned about on the way.
     std::error_code ignored;
-    if (host.console.ErrorBoxes() > 0 || host.console.Warnings() > 0 ||
-        !std::filesystem::is_regular_file(command.path, ignored)) {
+    const bool written = std::filesystem::is_regular_file(command.path, ignored) &&
+                         (!existedBefore ||
+                          std::filesystem::last_write_time(command.path, ignored) != writtenBefore);
+    if (host.console.ErrorBoxes() > 0 || !written) {
       return fail(command.path + " was not written");
     }
     std::printf("wrote %s\n", command.path.c_str());

@@ -32,7 +32,10 @@ enum WidthStyle : uint8_t {
   kTaperedBand,  // the same with a start and an end width for every segment (see points)
 };
 
-// Kept small (64 bytes, no allocation for a line): drawings of millions of entities are
+// Marks an entity's true colour (a COLORREF in the low 24 bits).
+constexpr uint32_t kTrueColour = 0x01000000;
+
+// Kept small (72 bytes, no allocation for a line): drawings of millions of entities are
 // held whole.
 struct Entity {
   uint8_t type = kLine;
@@ -40,6 +43,9 @@ struct Entity {
   uint8_t colour = 0;              // host palette index
   uint8_t widthStyle = kPenWidth;  // polylines
   int32_t layer = 0;
+  // The host draws it instead of the palette entry colour (its nearest) while the palette
+  // is its own; extensions see the index alone. 0: none.
+  uint32_t trueColour = 0;
   double width = 0;   // in drawing units (for a tapered band the widest); 0 draws one pixel wide
   double radius = 0;  // circle and arc
   // line: 2; polylines: the vertices, and for a tapered band then for each vertex the start

@@ -81,7 +81,12 @@ int PaletteIndexForAci(int aci) {
   if (aci < 1 || aci > 255) return kBlack;
   if (aci <= 9) return kDirect[aci];
   Rgb want = AciColour(aci);
-  Palette palette = DefaultPalette();
+  return PaletteIndexForRgb(RGB(want.r, want.g, want.b));
+}
+
+int PaletteIndexForRgb(uint32_t colour) {
+  const Rgb want = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+  static const Palette palette = DefaultPalette();
   int best = kBlack;
   long bestDistance = -1;
   for (int i = 0; i < 256; ++i) {

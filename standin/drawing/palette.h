@@ -38,6 +38,9 @@ enum PaletteIndex : int {
 // background entry 15. Out-of-range numbers give black.
 int PaletteIndexForAci(int aci);
 
+// The palette index nearest a COLORREF, never the background entry 15.
+int PaletteIndexForRgb(uint32_t colour);
+
 }  // namespace rasqethost
 
 #endif

@@ -22,6 +22,13 @@ uint64_t Cells(const BlockReference& r) {
 
 }  // namespace
 
+uint32_t TrueColourOf(int colourNumber) {
+  if ((colourNumber & kTrueColourNumber) == 0) return 0;
+  const auto rgb = static_cast<uint32_t>(colourNumber);
+  // 0xRRGGBB as a COLORREF, 0x00BBGGRR.
+  return kTrueColour | (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+}
+
 Block& BlockTable::Define(const std::string& name) {
   Block& block = blocks[NameKey(name)];
   block = Block();
@@ -120,6 +127,7 @@ bool BlockTable::ExpandInto(const BlockReference& r, const Placement& outer, int
                                             : item.aci;
         placed.layer = layer;
         placed.colour = static_cast<uint8_t>(paletteOf(aci));
+        placed.trueColour = TrueColourOf(aci);
         if (!sink(std::move(placed))) return false;
       }
     }

@@ -19,6 +19,12 @@ namespace rasqethost {
 
 constexpr int kAciByBlock = 0;
 constexpr int kAciByLayer = 256;
+// Colour numbers are AutoCAD colour indices, or with this bit a true colour 0xRRGGBB
+// (group 420).
+constexpr int kTrueColourNumber = 0x1000000;
+
+// An entity's true colour for a colour number: 0 for an index.
+uint32_t TrueColourOf(int colourNumber);
 
 struct BlockReference {
   std::string block;

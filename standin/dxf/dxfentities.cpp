@@ -192,14 +192,19 @@ bool ReadFace(const DxfRecord& record, const RecordFields& f, std::vector<Entity
   if (!f.Get(70, hidden)) return false;
   bool triangle = corners[3].x == corners[2].x && corners[3].y == corners[2].y;
   int edges = triangle ? 3 : 4;
-  if ((hidden & 15) == 0) {
+  if ((hidden & (triangle ? 11 : 15)) == 0) {
     PointList outline = {corners[0], corners[1], corners[2]};
     if (!triangle) outline.push_back(corners[3]);
     out.push_back(Shape(kPolyline, std::move(outline), true));
     return true;
   }
   for (int e = 0; e < edges; ++e) {
-    if ((hidden >> e & 1) == 0) out.push_back(Shape(kLine, {corners[e], corners[(e + 1) % edges]}));
+    // A triangle's third edge is the fourth of the file's (its third, from corner 3 to
+    // corner 4, has no length): it is hidden by flag 8.
+    int bit = triangle && e == 2 ? 3 : e;
+    if ((hidden >> bit & 1) == 0) {
+      out.push_back(Shape(kLine, {corners[e], corners[(e + 1) % edges]}));
+    }
   }
   return true;
 }
@@ -337,11 +342,27 @@ bool ReadText(const DxfRecord& record, const RecordFields& f, std::vector<Entity
   return true;
 }
 
+// The groups of an MTEXT that are its own: from a 101 marker on they describe an embedded
+// object (columns, written by R2013 and later) whose 10, 11, 40, 41, 44 and 71 groups mean
+// something else (its 11 is the insertion point again, not a direction).
+DxfRecord MtextOwnGroups(const DxfRecord& record) {
+  DxfRecord own;
+  own.kind = record.kind;
+  own.line = record.line;
+  for (const DxfGroup& g : record.groups) {
+    if (g.code == 101) break;
+    own.groups.push_back(g);
+  }
+  return own;
+}
+
 // MTEXT stands at a world point, in the plane through it across its extrusion direction;
 // its x axis is its direction (a world vector, groups 11, 21 and 31) when it has one, else
 // its rotation (degrees) from the x axis of the plane's object coordinate system.
-bool ReadMtext(const DxfRecord& record, const RecordFields& f, std::vector<Entity>& out,
+bool ReadMtext(const DxfRecord& whole, DxfErrors& errors, std::vector<Entity>& out,
                size_t& unknownCharacters) {
+  const DxfRecord record = MtextOwnGroups(whole);
+  RecordFields f(record, errors);
   TextLayout layout;
   int attachment = 1;
   double spacing = 1, directionZ = 0;
@@ -500,7 +521,7 @@ bool ParseEntity(const DxfRecord& record, DxfErrors& errors, std::vector<Entity>
   } else if (kind == "TEXT" || kind == "ATTRIB") {
     ok = ReadText(record, f, out, unknownCharacters);
   } else if (kind == "MTEXT") {
-    ok = ReadMtext(record, f, out, unknownCharacters), elevation = 0;
+    ok = ReadMtext(record, errors, out, unknownCharacters), elevation = 0;
   } else if (kind == "HATCH") {
     ok = ReadHatch(record, errors, out);  // its elevation point comes first
   }

@@ -1,5 +1,6 @@
 #include "standin/dxf/dxfreader.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -76,7 +77,16 @@ class Reader {
   }
 
   int PaletteFor(int aci) const {
+    if (uint32_t rgb = TrueColourOf(aci)) return PaletteIndexForRgb(rgb & 0xFFFFFF);
     return palette[static_cast<size_t>(aci >= 1 && aci <= 255 ? aci : kDefaultAci)];
+  }
+
+  // A true colour (group 420) stands for the record's colour index.
+  bool TrueColour(const RecordFields& f, int& colour) {
+    int rgb = 0;
+    if (!f.Get(420, rgb)) return false;
+    if (f.Has(420)) colour = kTrueColourNumber | (rgb & 0xFFFFFF);
+    return true;
   }
 
   // Reads the section's records up to its ENDSEC (ended tells whether there was one).
@@ -117,7 +127,7 @@ class Reader {
     // A negative colour turns the layer off; flag 1 freezes it.
     drawing.layers[static_cast<size_t>(index)].hidden = colour < 0 || (flags & 1) != 0;
     layerAci[static_cast<size_t>(index)] = colour == 0 ? kDefaultAci : std::abs(colour);
-    return true;
+    return TrueColour(f, layerAci[static_cast<size_t>(index)]);
   }
 
   bool Colour(const DxfRecord& record, int colour) {
@@ -155,6 +165,7 @@ class Reader {
     if (!f.Get(62, aci) || !f.Get(67, space)) return false;
     if (aci < 0) aci = -aci;  // the sign only matters for layers
     if (aci > kAciByLayer) return Colour(record, aci);
+    if (!TrueColour(f, aci)) return false;
     const std::string* layerName = f.Text(8);
     if (layerName != nullptr && layerIndex.count(NameKey(*layerName)) == 0 &&
         drawing.layers.size() >= kMaxLayers) {
@@ -169,6 +180,9 @@ class Reader {
       return kind != "POLYLINE" || ReadVertices(line);
     }
 
+    // Attributes follow their reference up to its SEQEND.
+    bool ownedAttribute = kind == "ATTRIB" && block == nullptr && attributeOwner.active;
+    if (kind != "ATTRIB") attributeOwner.active = false;
     bool isReference = kind == "INSERT" || kind == "DIMENSION";
     if (!IsSingleRecordKind(kind) && kind != "POLYLINE" && !isReference) {
       // Ends of attribute lists; attribute definitions are not drawn.
@@ -190,8 +204,11 @@ class Reader {
       if (reference.block.empty()) return true;  // a dimension drawn by no block
       reference.layer = layer;
       reference.aci = aci;
-      return block != nullptr ? AddReference(*block, reference) : Place(reference);
+      if (block != nullptr) return AddReference(*block, reference);
+      attributeOwner = {true, reference};
+      return Place(reference);
     }
+    if (ownedAttribute) return PlaceAttribute(layer, aci, line);
     for (Entity& entity : pieces) {
       entity.layer = layer;
       if (block != nullptr) {
@@ -201,7 +218,37 @@ class Reader {
       }
       int resolved = aci == kAciByLayer ? layerAci[static_cast<size_t>(layer)] : aci;
       entity.colour = static_cast<uint8_t>(PaletteFor(resolved));
+      entity.trueColour = TrueColourOf(resolved);
       if (!Add(std::move(entity), kind, line)) return false;
+    }
+    return true;
+  }
+
+  // An attribute of the reference in attributeOwner, in pieces: like the block's own
+  // entities, on layer 0 it takes the reference's layer and BYBLOCK its colour, and a grid
+  // (MINSERT) draws it in every cell.
+  bool PlaceAttribute(int layer, int aci, long line) {
+    const BlockReference& r = attributeOwner.reference;
+    if (pieces.empty()) return true;
+    if (layer == LayerIndex("0")) layer = r.layer;
+    int ownerAci = r.aci == kAciByBlock   ? kDefaultAci
+                   : r.aci == kAciByLayer ? layerAci[static_cast<size_t>(r.layer)]
+                                          : r.aci;
+    int resolved = aci == kAciByBlock   ? ownerAci
+                   : aci == kAciByLayer ? layerAci[static_cast<size_t>(layer)]
+                                        : aci;
+    Transform turn = Transform::Rotation(r.rotation).Then(r.ocs);
+    for (int row = 0; row < std::max(r.rows, 1); ++row) {
+      for (int column = 0; column < std::max(r.columns, 1); ++column) {
+        Point offset = turn.Turn({column * r.columnSpacing, row * r.rowSpacing});
+        for (const Entity& piece : pieces) {
+          Entity entity = Transformed(piece, Transform::Translation(offset.x, offset.y));
+          entity.layer = layer;
+          entity.colour = static_cast<uint8_t>(PaletteFor(resolved));
+          entity.trueColour = TrueColourOf(resolved);
+          if (!Add(std::move(entity), "ATTRIB", line)) return false;
+        }
+      }
     }
     return true;
   }
@@ -288,6 +335,10 @@ class Reader {
   std::array<int, 256> palette{};
   BlockTable blocks;
   uint64_t bytes = 0;
+  struct AttributeOwner {
+    bool active = false;
+    BlockReference reference;
+  } attributeOwner;
   DxfRecord currentRecord;
   std::vector<DxfRecord> vertices;
   std::vector<Entity> pieces;

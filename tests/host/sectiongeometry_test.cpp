@@ -139,7 +139,9 @@ TEST(PlanView, NothingToDrawSaysWhy) {
       {{0, 0, inf, 1}, ViewProblem::kNotANumber},
       {{1, 0, 0, 1}, ViewProblem::kNotANumber},  // out of order
       {{0, 1, 1, 0}, ViewProblem::kNotANumber},
-      {{0, -3e38f, 1, 3e38f}, ViewProblem::kInseparable},  // the widening overflows a float
+      {{0, -3e38f, 1, 3e38f}, ViewProblem::kTooFarApart},  // the widening overflows a float
+      {{0, 0, 3e38f, 3e38f}, ViewProblem::kTooFarApart},   // the margins overflow
+      {{1e38f, 1e38f, 1.5e38f, 1.5e38f}, ViewProblem::kDrawable},
       // Far from the origin, corners a quarter apart fall on one float.
       {{5e6f, 5e6f, 5000000.25f, 5000000.25f}, ViewProblem::kNoArea},
   };
@@ -159,6 +161,48 @@ TEST(PlanView, FloatStepFarFromTheOrigin) {
   EXPECT_NEAR(view.floatStep, 20, 0.1);
   ASSERT_EQ(PlanView({0, 0, 100, 75}, 4000, 3000, view), ViewProblem::kDrawable);
   EXPECT_LT(view.floatStep, 0.01);
+}
+
+// A drawing of one point: a square centred on it that floats can hold and part where it lies,
+// which the view widens to the picture's aspect with the point in the middle; none where
+// there is no such square.
+TEST(AroundPoint, CentresASmallSquareTheViewCanShow) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float most = std::numeric_limits<float>::max();
+  const struct {
+    float x, y;
+    bool square;
+  } kCases[] = {
+      {0, 0, true},        {3, -4, true},    {1e-20f, 0, true}, {5e6f, 5e6f, true},
+      {-1e7f, 2e7f, true}, {1e30f, 0, true}, {nan, 0, false},   {0, most, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    const WorldRect rect = AroundPoint(c.x, c.y);
+    if (!c.square) {
+      EXPECT_TRUE(rect.x0 == rect.x1 || !(rect.x0 == rect.x0));
+      continue;
+    }
+    const double side = static_cast<double>(rect.x1) - rect.x0;
+    EXPECT_GT(side, 0);
+    // Square but for the floats' rounding where the point lies.
+    EXPECT_NEAR(static_cast<double>(rect.y1) - rect.y0, side, side * 1e-3);
+    // Small against the point's distance from the origin (or a unit near it).
+    EXPECT_LE(
+        side,
+        std::max(1.0,
+                 std::fabs(static_cast<double>(std::max(std::fabs(c.x), std::fabs(c.y)))) / 512));
+    PictureView view;
+    ASSERT_EQ(PlanView(rect, 800, 600, view), ViewProblem::kDrawable);
+    const double cx = (static_cast<double>(view.window.x0) + view.window.x1) / 2;
+    const double cy = (static_cast<double>(view.window.y0) + view.window.y1) / 2;
+    const double wide = static_cast<double>(view.window.x1) - view.window.x0;
+    const double tall = static_cast<double>(view.window.y1) - view.window.y0;
+    EXPECT_NEAR(cx, c.x, wide / 800);
+    EXPECT_NEAR(cy, c.y, tall / 600);
+    EXPECT_NEAR(wide / tall, 800.0 / 600, 1e-3);
+    EXPECT_LT(view.floatStep, 1);
+  }
 }
 
 TEST(CropToAspect, CutsTheWholeWidening) {

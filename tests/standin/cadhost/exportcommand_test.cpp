@@ -2,12 +2,14 @@
 // commands, so it is the picture a session makes; exit status 0 only when the file is whole.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/commandrunner.h"
 #include "support/hostsession.h"
+#include "support/pngtestsupport.h"
 #include "support/testfiles.h"
 
 namespace {
@@ -84,6 +86,16 @@ TEST(ExportCommand, FailuresSayWhyAndWriteNothing) {
       {"--export x.png --spare wide", 2, "--spare takes normal, blank or crop"},
       {"--size 800x600", 2, "the picture's settings go with --export FILE"},
       {"--export x.png --script s.txt", 2, "no --script with it"},
+      // Options a session cannot carry are the command line's to refuse, not a script line's.
+      {"--export 'x\n.png'", 2, "--export: a name with a line break cannot be given"},
+      {"--export 'x.png\r'", 2, "--export: a name with a line break cannot be given"},
+      {"--export x.png --section 0,0,nan,1", 2, "--section takes corners within the 32-bit"},
+      {"--export x.png --section 0,-inf,1,1", 2, "--section takes corners within the 32-bit"},
+      {"--export x.png --section 0,0,1e39,1", 2, "--section takes corners within the 32-bit"},
+      {"--export x.png --section -1e39,0,1,1", 2, "--section takes corners within the 32-bit"},
+      // Corners the floats hold, whose picture's window they cannot.
+      {"--export x.png --section 0,0,3e38,3e38", 1,
+       "the corners lie too far apart for the drawing's 32-bit coordinates"},
   };
   for (const auto& c : kCases) {
     const CommandResult t = Export(dir, c.arguments);
@@ -92,6 +104,127 @@ TEST(ExportCommand, FailuresSayWhyAndWriteNothing) {
   }
   EXPECT_FALSE(std::ifstream(dir + "/x.png").good());
   EXPECT_FALSE(std::ifstream(dir + "/x.jpg").good());
+}
+
+// A drawing whose extents are one point exports that point in the middle of the picture,
+// whether it is a POINT, a block of one point or a line of no length; an empty drawing
+// still has nothing to draw.
+TEST(ExportCommand, OnePointInTheMiddle) {
+  const std::string dir = TestDir();
+  const std::string entities = "0\nSECTION\n2\nENTITIES\n";
+  const std::string end = "0\nENDSEC\n0\nEOF\n";
+  const struct {
+    const char* what;
+    std::string dxf;
+  } kCases[] = {
+      {"a point", entities + "0\nPOINT\n8\n0\n10\n3\n20\n-4\n" + end},
+      {"a point at the origin", entities + "0\nPOINT\n8\n0\n10\n0\n20\n0\n" + end},
+      {"a block of one point",
+       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nDOT\n10\n0\n20\n0\n0\nPOINT\n8\n0\n10\n1\n"
+       "20\n1\n0\nENDBLK\n0\nENDSEC\n" +
+           entities + "0\nINSERT\n8\n0\n2\nDOT\n10\n100\n20\n200\n" + end},
+      {"a line of no length", entities + "0\nLINE\n8\n0\n10\n5\n20\n5\n11\n5\n21\n5\n" + end},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    rasqet::test::WriteTextFile(dir + "/one.dxf", c.dxf);
+    std::remove((dir + "/one.png").c_str());
+    const CommandResult t = Export(dir, "--drawing one.dxf --export one.png --size 65x49");
+    ASSERT_EQ(t.exitCode, 0) << t.output;
+    EXPECT_EQ(t.output, "wrote one.png\n");
+    const auto png = PngSupport::DecodePngFile(dir + "/one.png");
+    ASSERT_EQ(png.width, 65);
+    ASSERT_EQ(png.height, 49);
+    int marked = 0;
+    for (int y = 0; y < png.height; ++y) {
+      for (int x = 0; x < png.width; ++x) {
+        if (png.At(x, y) == 0xFFFFFF) continue;
+        ++marked;
+        EXPECT_LE(std::abs(x - 32), 1) << x << "," << y;
+        EXPECT_LE(std::abs(y - 24), 1) << x << "," << y;
+      }
+    }
+    EXPECT_GT(marked, 0);
+  }
+  rasqet::test::WriteTextFile(dir + "/empty.dxf", entities + end);
+  const CommandResult t = Export(dir, "--drawing empty.dxf --export empty.png --size 65x49");
+  EXPECT_EQ(t.exitCode, 1) << t.output;
+  EXPECT_TRUE(t.Has("Nothing to draw")) << t.output;
+  EXPECT_FALSE(std::ifstream(dir + "/empty.png").good());
+}
+
+// True colours reach the picture as they are: a crimson fill (not the palette's nearest) and
+// a line on a layer of true white, on a black background; in a black-and-white section both
+// are black on white, as every colour but the background is.
+TEST(ExportCommand, TrueColoursAsTheyAre) {
+  const std::string dir = TestDir();
+  rasqet::test::WriteTextFile(
+      dir + "/colours.dxf",
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nW\n62\n7\n420\n16777215\n"
+      "70\n0\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nSOLID\n8\n0\n62\n1\n420\n14423100\n10\n0\n20\n0\n11\n4\n21\n0\n12\n0\n22\n3\n13\n4\n"
+      "23\n3\n0\nLINE\n8\nW\n10\n0\n20\n3.5\n11\n4\n21\n3.5\n0\nENDSEC\n0\nEOF\n");
+  const struct {
+    const char* options;
+    std::uint32_t background, fill, line;
+  } kCases[] = {
+      {"--background 0", 0x000000, 0xDC143C, 0xFFFFFF},
+      {"--background 0 --black-and-white", 0xFFFFFF, 0x000000, 0x000000},
+      {"--black-and-white", 0xFFFFFF, 0x000000, 0x000000},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.options);
+    std::remove((dir + "/colours.png").c_str());
+    const CommandResult t = Export(dir, std::string("--drawing colours.dxf --export colours.png "
+                                                    "--size 200x200 --section 0,0,4,3.5 ") +
+                                            c.options);
+    ASSERT_EQ(t.exitCode, 0) << t.output;
+    const auto png = PngSupport::DecodePngFile(dir + "/colours.png");
+    ASSERT_EQ(png.width, 200);
+    int fill = 0, line = 0, other = 0;
+    for (int y = 0; y < png.height; ++y) {
+      for (int x = 0; x < png.width; ++x) {
+        const std::uint32_t p = png.At(x, y);
+        // The fill's middle rows, and the line's row above it.
+        if (y > 100 && y < 150 && x > 30 && x < 170)
+          fill += p == c.fill;
+        else if (y < 60 && x > 30 && x < 170)
+          line += p == c.line;
+        if (p != c.background && p != c.fill && p != c.line) ++other;
+      }
+    }
+    EXPECT_EQ(fill, 49 * 139);
+    EXPECT_GT(line, 100);
+    EXPECT_EQ(other, 0);
+  }
+}
+
+// The file decides: a whole file is status 0 and "wrote" whatever the host warned about on
+// the way (a legal 255-byte name whose full path is longer than the module's 260 bytes is
+// kept as given, with a warning, and written); a file left from before that the export did
+// not replace is not reported as written.
+TEST(ExportCommand, ReportsWhatHappenedToTheFile) {
+  const std::string dir = TestDir();
+  const std::string longName = std::string(251, 'n') + ".png";
+  std::remove((dir + "/" + longName).c_str());
+  CommandResult t = Export(dir, "--export " + longName + " --size 64x48");
+  EXPECT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(t.Has("FullFileName: the full name is too long")) << t.output;
+  EXPECT_TRUE(t.Has("wrote " + longName + "\n")) << t.output;
+  const auto bytes = ReadFileBytes(dir + "/" + longName);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+
+  // An export that stops before writing leaves the old file: not written.
+  rasqet::test::WriteTextFile(dir + "/empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  rasqet::test::WriteTextFile(dir + "/old.png", "old");
+  t = Export(dir, "--drawing empty.dxf --export old.png --size 64x48");
+  EXPECT_EQ(t.exitCode, 1) << t.output;
+  EXPECT_TRUE(t.Has("old.png was not written")) << t.output;
+  // Replaced, it is written.
+  t = Export(dir, "--export old.png --size 64x48");
+  EXPECT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_TRUE(t.Has("wrote old.png\n")) << t.output;
 }
 
 }  // namespace

@@ -166,6 +166,129 @@ TEST(DxfDrawings, CharactersNoFontHasAreCounted) {
   EXPECT_EQ(read.unknownCharacters, 1u);
 }
 
+// A triangular 3DFACE hides its closing edge by flag 8 (its third edge, flag 4, has no
+// length); an attribute belongs to the reference before it: on layer 0 it takes the
+// reference's layer, BYBLOCK its colour, and a grid (MINSERT) draws it in every cell, moved
+// as the cells are. count 0: as many entities as the lone attribute has, in each cell;
+// wider and taller: how much the extents grow beyond that attribute's.
+TEST(DxfReader, FacesAndAttributesOfReferences) {
+  struct Case {
+    const char* what;
+    std::string entities;
+    size_t count;
+    int cells;
+    int colour;  // -1: not checked
+    double wider, taller;
+  };
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nRED\n62\n1\n70\n0\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n"
+      "0\nENDBLK\n0\nENDSEC\n";
+  const std::string triangle =
+      "0\n3DFACE\n10\n0\n20\n0\n11\n4\n21\n0\n12\n0\n22\n3\n13\n0\n23\n3\n";
+  auto attribute = [](const char* colour) {
+    return std::string("0\nATTRIB\n8\n0\n62\n") + colour +
+           "\n10\n0\n20\n0\n40\n1\n2\nTAG\n1\nI\n0\nSEQEND\n";
+  };
+  const std::string onRed = "0\nINSERT\n8\nRED\n2\nB\n10\n0\n20\n0\n";
+  const Case cases[] = {
+      {"triangle, closing edge hidden", triangle + "70\n8\n", 2, 1, -1, 0, 0},
+      {"triangle, only its edge of no length hidden", triangle + "70\n4\n", 1, 1, -1, 0, 0},
+      {"triangle, first and closing edges hidden", triangle + "70\n9\n", 1, 1, -1, 0, 0},
+      {"attribute by layer on layer 0 of a reference on RED", onRed + attribute("256"), 0, 1, kRed,
+       0, 0},
+      {"attribute by block of a blue reference", onRed + "62\n5\n" + attribute("0"), 0, 1, kBlue, 0,
+       0},
+      {"attribute with its own colour", onRed + attribute("3"), 0, 1, kGreen, 0, 0},
+      {"attribute of a 3 x 2 grid", onRed + "70\n3\n71\n2\n44\n10\n45\n5\n" + attribute("256"), 0,
+       6, kRed, 20, 5},
+      {"attribute of a grid turned a quarter", onRed + "50\n90\n70\n2\n44\n10\n" + attribute("256"),
+       0, 2, kRed, 0, 10},
+  };
+  Drawing lone;
+  ASSERT_TRUE(ParseDxf("0\nSECTION\n2\nENTITIES\n" + attribute("256") + "0\nENDSEC\n0\nEOF\n",
+                       "a.dxf", lone)
+                  .ok);
+  ASSERT_GT(lone.entities.size(), 0u);
+  Bounds alone = standintest::DrawingExtents(lone);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing drawing;
+    DxfResult read =
+        ParseDxf(tables + "0\nSECTION\n2\nENTITIES\n" + c.entities + "0\nENDSEC\n0\nEOF\n", "f.dxf",
+                 drawing);
+    ASSERT_TRUE(read.ok) << read.error;
+    size_t count = c.count != 0 ? c.count : lone.entities.size() * static_cast<size_t>(c.cells);
+    ASSERT_EQ(drawing.entities.size(), count);
+    for (const Entity& e : drawing.entities) {
+      if (c.colour >= 0) {
+        EXPECT_EQ(e.colour, c.colour);
+      }
+      if (c.count == 0) {
+        EXPECT_EQ(drawing.layers[static_cast<size_t>(e.layer)].name, "RED");
+      }
+    }
+    if (c.count != 0) continue;
+    Bounds b = standintest::DrawingExtents(drawing);
+    EXPECT_NEAR(b.x1 - b.x0, alone.x1 - alone.x0 + c.wider, 1e-9);
+    EXPECT_NEAR(b.y1 - b.y0, alone.y1 - alone.y0 + c.taller, 1e-9);
+    EXPECT_NEAR(b.x0, alone.x0, 1e-9);
+    EXPECT_NEAR(b.y0, alone.y0, 1e-9);
+  }
+  // The closing edge the file hides is the one left out: the two drawn are the first two.
+  Drawing drawing;
+  ASSERT_TRUE(
+      ParseDxf(tables + "0\nSECTION\n2\nENTITIES\n" + triangle + "70\n8\n" + "0\nENDSEC\n0\nEOF\n",
+               "t.dxf", drawing)
+          .ok);
+  ASSERT_EQ(drawing.entities.size(), 2u);
+  EXPECT_EQ(drawing.entities[1].points[1].y, 3);
+  EXPECT_EQ(drawing.entities[1].points[1].x, 0);
+  EXPECT_EQ(drawing.entities[0].points[0].x, 0);
+  EXPECT_EQ(drawing.entities[0].points[1].x, 4);
+}
+
+// A true colour (group 420, 0xRRGGBB) on an entity or its layer stands beside the nearest
+// palette entry (never the background's, 15), as a COLORREF; block content by block takes
+// the reference's, by layer its layer's; an index alone gives none.
+TEST(DxfReader, TrueColoursOfEntitiesAndLayers) {
+  struct Case {
+    const char* what;
+    std::string entities;
+    uint32_t trueColour;
+    int colour;  // -1: not checked
+  };
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nW\n62\n7\n420\n16777215\n70\n"
+      "0\n0\nLAYER\n2\nPLAIN\n62\n1\n70\n0\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
+      "0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nPOINT\n8\n0\n62\n0\n10\n0\n20\n0\n0\nENDBLK\n"
+      "0\nENDSEC\n";
+  const std::string point = "0\nPOINT\n10\n1\n20\n2\n";
+  const Case cases[] = {
+      {"crimson on the entity", point + "8\n0\n62\n1\n420\n14423100\n", kTrueColour | 0x3C14DC, -1},
+      {"pure red on the entity", point + "8\n0\n420\n16711680\n", kTrueColour | 0x0000FF, kRed},
+      {"by layer, the layer's true white", point + "8\nW\n", kTrueColour | 0xFFFFFF, -1},
+      {"its own index on that layer", point + "8\nW\n62\n5\n", 0, kBlue},
+      {"by layer, a layer of an index", point + "8\nPLAIN\n", 0, kRed},
+      {"by block, a crimson reference",
+       "0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n62\n1\n420\n14423100\n", kTrueColour | 0x3C14DC, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing drawing;
+    DxfResult read =
+        ParseDxf(tables + "0\nSECTION\n2\nENTITIES\n" + c.entities + "0\nENDSEC\n0\nEOF\n", "c.dxf",
+                 drawing);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(drawing.entities.size(), 1u);
+    EXPECT_EQ(drawing.entities[0].trueColour, c.trueColour);
+    EXPECT_NE(drawing.entities[0].colour, kWhite);
+    if (c.colour >= 0) {
+      EXPECT_EQ(drawing.entities[0].colour, c.colour);
+    }
+  }
+}
+
 // An ELLIPSE from parameter 0 to a whole turn, the end written as programs round 2 pi: a
 // whole ellipse (4 x 2), however the last digit falls.
 TEST(DxfReader, EllipseEndingAtAWholeTurnIsWhole) {

@@ -277,4 +277,46 @@ TEST(EzdxfPictures, TextStandsInItsPlane) {
   }
 }
 
+// An MTEXT written with an embedded object (columns, R2013 and later) stands as ezdxf places
+// it: the object's groups (its 11 the insertion point again, its own 41 and 44) neither turn
+// the text nor wrap or space its lines. Each text's strokes are those of the same text at the
+// origin, unturned and without the object, placed by ezdxf's axes.
+TEST(EzdxfPictures, MtextEmbeddedObjectKeepsItsPlacement) {
+  std::string path = Fixture("shapes/mtext-embedded-object");
+  CommandResult run =
+      RunCommand(kPython + kScripts + "ezdxf_counts.py " + ShellQuote(path) + " --placement 2>&1");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string mtext =
+      "0\nMTEXT\n100\nAcDbEntity\n8\n0\n100\nAcDbMText\n10\n0\n20\n0\n40\n1\n71\n7\n1\n";
+  const std::string contents[] = {"AB CD\\PEF", "GH"};
+  Drawing read = LoadFile(path);
+  std::istringstream in(run.output);
+  size_t next = 0;
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content);
+    std::string word;
+    while (in >> word && word != "PLACEMENT") {
+    }
+    Point origin, ux, uy;
+    ASSERT_TRUE(in >> origin.x >> origin.y >> ux.x >> ux.y >> uy.x >> uy.y) << run.output;
+    Drawing home = LoadText(EntitiesFile(mtext + content + "\n"));
+    ASSERT_GT(home.entities.size(), 0u);
+    ASSERT_LE(next + home.entities.size(), read.entities.size());
+    double worst = 0;
+    for (size_t i = 0; i < home.entities.size(); ++i) {
+      const PointList& expected = home.entities[i].points;
+      const PointList& actual = read.entities[next + i].points;
+      ASSERT_EQ(actual.size(), expected.size()) << "stroke " << i;
+      for (size_t k = 0; k < expected.size(); ++k) {
+        Point p = expected[k];
+        Point placed = {origin.x + ux.x * p.x + uy.x * p.y, origin.y + ux.y * p.x + uy.y * p.y};
+        worst = std::max(worst, std::hypot(actual[k].x - placed.x, actual[k].y - placed.y));
+      }
+    }
+    EXPECT_LT(worst, 1e-9);
+    next += home.entities.size();
+  }
+  EXPECT_EQ(next, read.entities.size());
+}
+
 }  // namespace

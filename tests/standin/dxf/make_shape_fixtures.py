@@ -18,7 +18,8 @@ def number(value):
 
 
 class Dxf:
-    def __init__(self):
+    def __init__(self, version="AC1015"):
+        self.version = version
         self.blocks = []
         self.entities = []
         self.into = self.entities
@@ -149,6 +150,22 @@ class Dxf:
         self.groups((41, scale[0]), (42, scale[1]), (50, rotation))
         self.normal()
 
+    def mtext(self, at, content, height, direction=None, columns=None):
+        """An MTEXT of attachment 7 (bottom left); columns: (width, gutter, height) of the
+        embedded object R2013 and later write after it."""
+        self.entity("MTEXT", subclass="AcDbMText")
+        self.point(10, at)
+        self.groups((40, height), (71, 7), (1, content))
+        if direction:
+            self.point(11, direction)
+        if columns:
+            width, gutter, tall = columns
+            self.groups((101, "Embedded Object"), (70, 1))
+            self.point(10, (1.0, 0.0, 0.0))
+            self.point(11, at)  # the insertion point again
+            self.groups((40, width), (41, width * 0.25), (42, width), (43, tall), (71, 1),
+                        (72, 1), (44, width * 0.25), (45, gutter), (73, 0), (74, 0))
+
     def block(self, name):
         self.into = self.blocks
         self.entity("BLOCK", subclass="AcDbBlockBegin")
@@ -161,7 +178,8 @@ class Dxf:
         self.into = self.entities
 
     def text(self):
-        sections = ["  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC"]
+        sections = ["  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\n" + self.version +
+                    "\n  0\nENDSEC"]
         if self.blocks:
             sections.append("  0\nSECTION\n  2\nBLOCKS\n" + "\n".join(self.blocks) +
                             "\n  0\nENDSEC")
@@ -351,6 +369,16 @@ def object_systems():
     return d
 
 
+def mtext_embedded_object():
+    d = Dxf("AC1032")
+    # Horizontal text has no direction of its own; the embedded object's narrow column would
+    # wrap it and its 44 would space its lines.
+    d.mtext((5.0, 6.0, 0.0), "AB CD\\PEF", 1.0, columns=(10.0, 2.0, 5.0))
+    # Its own direction (before the marker) turns it; the embedded object's 11 does not.
+    d.mtext((-3.0, 4.0, 0.0), "GH", 1.0, direction=(0.0, 1.0, 0.0), columns=(10.0, 2.0, 5.0))
+    return d
+
+
 FIXTURES = {
     "hatch-clockwise-arc": hatch_clockwise_arc,
     "hatch-edges": hatch_edges,
@@ -359,6 +387,7 @@ FIXTURES = {
     "widths-lwpolyline": widths_lwpolyline,
     "widths-polyline": widths_polyline,
     "object-systems": object_systems,
+    "mtext-embedded-object": mtext_embedded_object,
 }
 
 
