@@ -85,7 +85,8 @@ void RASQET_AT_ZERO_CONVENTION EDraw1(const EntityRec* entity) {
   }
   if (MissesBitmap(device, host.ReachOf(entity), host.view)) return;
   rasqethost::RenderEntity(device, *found, host.view,
-                           host.palette[static_cast<size_t>(found->colour & 0xFF)]);
+                           host.palette[static_cast<size_t>(found->colour & 0xFF)],
+                           host.drawing.StyleOf(*found), !host.options.thinLines);
 }
 
 void WINAPI _BgnPExtents(void) {
