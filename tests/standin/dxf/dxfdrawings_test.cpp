@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -296,6 +297,28 @@ TEST(DxfLinetypes, LinesTakeTheirLinetypeAndScale) {
   };
   for (const auto& row : kRows) {
     EXPECT_EQ(InkRuns(picture[static_cast<size_t>(100 - row.y)]), row.runs) << row.what;
+  }
+}
+
+// The common linetypes come out as such: each line shows its pattern's dashes and dots five
+// times (make_linetype_fixture.py).
+TEST(DxfLinetypes, CommonLinetypesShowTheirMarks) {
+  const Drawing drawing = Load("standard_linetypes");
+  standintest::Surface surface(500, 350);
+  ViewMapping view;
+  ASSERT_TRUE(view.Set(0, 0, 100, 70, 0, 0, 500, 350));
+  for (const Entity& entity : drawing.entities) {
+    RenderEntity(surface.dc(), entity, view, RGB(0, 0, 0), drawing.StyleOf(entity));
+  }
+  const auto picture = surface.Picture();
+  const struct {
+    const char* name;
+    int marks;  // dashes and dots in one pattern
+  } kLinetypes[] = {{"DASHED", 1},  {"HIDDEN", 1}, {"CENTER", 2},
+                    {"PHANTOM", 3}, {"DOT", 1},    {"DASHDOT", 2}};
+  for (size_t i = 0; i < std::size(kLinetypes); ++i) {
+    const size_t row = (70 - 10 * (i + 1)) * 5;
+    EXPECT_EQ(InkRuns(picture[row]), 5 * kLinetypes[i].marks) << kLinetypes[i].name;
   }
 }
 

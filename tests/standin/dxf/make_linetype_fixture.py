@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Writes data/drawings/linetypes.dxf: 100-unit lines stroked by linetypes given in every
+"""Writes data/drawings/linetypes.dxf and standard_linetypes.dxf.
+
+linetypes.dxf: 100-unit lines stroked by linetypes given in every
 way a drawing gives them, and lines of two lineweights, in a 100 x 100 window.
 
 Dashes (rows along y): at $LTSCALE 0.5 the 10/-5 pattern is 5/-2.5 unless scaled back.
@@ -9,6 +11,10 @@ Dashes (rows along y): at $LTSCALE 0.5 the 10/-5 pattern is 5/-2.5 unless scaled
   y=40: BYBLOCK in a block, the INSERT  -> 5/-2.5
   y=50: continuous
 Lineweights: y=70 its own 0.50 mm, y=85 by its layer's 2.11 mm.
+
+standard_linetypes.dxf: the common linetypes with their usual elements in millimetres, each
+on a 99-unit line at y = 10, 20, ... 60 in that order, its own scale making one pattern
+20 units long, so that the line shows the pattern five times (and no sixth start at its end).
 """
 import os
 import sys
@@ -30,6 +36,23 @@ msp.add_blockref("BYBLOCKLINE", (0, 40), dxfattribs={"linetype": "DASH10"})
 msp.add_line((0, 50), (100, 50))
 msp.add_line((0, 70), (100, 70), dxfattribs={"lineweight": 50})
 msp.add_line((0, 85), (100, 85), dxfattribs={"layer": "HEAVY"})
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(__file__), "data", "drawings", "linetypes.dxf")
-doc.saveas(out)
+folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+    os.path.dirname(__file__), "data", "drawings")
+doc.saveas(os.path.join(folder, "linetypes.dxf"))
+
+STANDARD = [
+    ("DASHED", [12.7, -6.35]),
+    ("HIDDEN", [6.35, -3.175]),
+    ("CENTER", [31.75, -6.35, 6.35, -6.35]),
+    ("PHANTOM", [31.75, -6.35, 6.35, -6.35, 6.35, -6.35]),
+    ("DOT", [0.0, -6.35]),
+    ("DASHDOT", [12.7, -6.35, 0.0, -6.35]),
+]
+doc = ezdxf.new("R2010")
+msp = doc.modelspace()
+for row, (name, elements) in enumerate(STANDARD):
+    period = sum(abs(e) for e in elements)
+    doc.linetypes.add(name, pattern=[period] + elements, description=name)
+    y = 10 * (row + 1)
+    msp.add_line((0, y), (99, y), dxfattribs={"linetype": name, "ltscale": 20 / period})
+doc.saveas(os.path.join(folder, "standard_linetypes.dxf"))
