@@ -91,7 +91,8 @@ void RASQET_AT_ZERO_CONVENTION EDraw1(const EntityRec* entity) {
   if ((found->trueColour & rasqethost::kTrueColour) != 0 && host.palette == kOwnPalette) {
     colour = found->trueColour & 0xFFFFFF;
   }
-  rasqethost::RenderEntity(device, *found, host.view, colour);
+  rasqethost::RenderEntity(device, *found, host.view, colour, host.drawing.StyleOf(*found),
+                           !host.options.thinLines);
 }
 
 void WINAPI _BgnPExtents(void) {

@@ -57,6 +57,7 @@ const char* HostUsage() {
          "  --far-edge exclusive|inclusive\n"
          "                        SetBMView's window edges on the rectangle's pixel edges (the\n"
          "                        default) or on its outer pixels' centres\n"
+         "  --thin-lines          every line one pixel wide, as with lineweights not shown\n"
          "  --strict              exit with status 3 if any warning was given\n"
          "A picture in one command, instead of a session (the registry is kept in memory\n"
          "unless --registry names one):\n"
@@ -113,6 +114,8 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& options, bool& help, s
       options.paletteEntry = false;
     } else if (arg == "--strict") {
       options.strict = true;
+    } else if (arg == "--thin-lines") {
+      options.thinLines = true;
     } else if (arg == "--times") {
       options.times = true;
     } else if (arg == "--background") {

@@ -39,6 +39,7 @@ struct HostOptions {
   long long bitmapPixelLimit = 0;
   int background = -1;            // -1: the drawing's own
   bool farEdgeInclusive = false;  // SetBMView puts the window's edges on pixel centres
+  bool thinLines = false;         // every line one pixel wide, whatever its lineweight
   ExportCommand exportCommand;    // --export and its settings: a picture in one command
 };
 

@@ -220,6 +220,7 @@ void ShowHelp() {
                      "commands:" + commands + "\nexport FORMAT PATH   formats:" + exports +
                          "\nesc                  Esc reads as held during the next command"
                          "\nevent N              sends event N to the module's event hook"
+                         "\nlineweights on|off   lines drawn at their lineweight or one pixel wide"
                          "\nquit                 unloads the module and ends the session"
                          "\nat a point prompt: x,y or @dx,dy (from the anchor) or cancel"
                          "\nin a dialog: set ID VALUE, click ID, ok, cancel");
@@ -295,6 +296,14 @@ void RunSession() {
     }
     if (verb == "help" && words.size() == 1) {
       ShowHelp();
+      continue;
+    }
+    if (verb == "lineweights" && words.size() == 2) {
+      if (words[1] != "on" && words[1] != "off") {
+        ScriptError("lineweights takes on or off");
+        continue;
+      }
+      host.options.thinLines = words[1] == "off";
       continue;
     }
     if (verb == "event" && words.size() == 2) {

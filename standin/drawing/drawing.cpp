@@ -76,6 +76,10 @@ int Drawing::LayerIndex(const std::string& name) {
   return static_cast<int>(layers.size() - 1);
 }
 
+const LineStyle& Drawing::StyleOf(const Entity& entity) const {
+  return entity.lineStyle < lineStyles.size() ? lineStyles[entity.lineStyle] : lineStyles.front();
+}
+
 Entity MakeArc(int type, Point centre, double radius, double start, double end) {
   Entity entity;
   entity.type = static_cast<uint8_t>(type);

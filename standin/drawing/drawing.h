@@ -35,6 +35,21 @@ enum WidthStyle : uint8_t {
 // Marks an entity's true colour (a COLORREF in the low 24 bits).
 constexpr uint32_t kTrueColour = 0x01000000;
 
+// How a line is stroked: its dash pattern and its lineweight. Entities share them through
+// Drawing::lineStyles, as a drawing has few.
+struct LineStyle {
+  // In drawing units, already scaled: a dash > 0, a gap < 0, a dot 0; empty: continuous.
+  std::vector<double> pattern;
+  int lineweight = 0;  // hundredths of a millimetre
+  // The pattern starts again at each corner of a polyline, else runs on through its vertices.
+  bool restartAtCorners = false;
+
+  bool operator==(const LineStyle& other) const {
+    return pattern == other.pattern && lineweight == other.lineweight &&
+           restartAtCorners == other.restartAtCorners;
+  }
+};
+
 // Kept small (72 bytes, no allocation for a line): drawings of millions of entities are
 // held whole.
 struct Entity {
@@ -42,7 +57,8 @@ struct Entity {
   bool closed = false;             // polylines: closed; solids: a fill of rings (see points)
   uint8_t colour = 0;              // host palette index
   uint8_t widthStyle = kPenWidth;  // polylines
-  int32_t layer = 0;
+  int16_t layer = 0;               // the host tells extensions a layer in 16 bits
+  uint16_t lineStyle = 0;          // index into Drawing::lineStyles
   // The host draws it instead of the palette entry colour (its nearest) while the palette
   // is its own; extensions see the index alone. 0: none.
   uint32_t trueColour = 0;
@@ -87,13 +103,18 @@ FloatBox OutwardBox(const Bounds& bounds);
 // The smallest float at least v (infinite beyond the floats).
 float FloatAtLeast(double v);
 
+static_assert(sizeof(Entity) <= 72, "an entity of a large drawing is kept in 72 bytes");
+
 struct Drawing {
   std::vector<Layer> layers;
-  std::deque<Entity> entities;  // a deque grows without copying what it holds
-  int background = 15;          // palette index of the drawing's background
+  std::deque<Entity> entities;                     // a deque grows without copying what it holds
+  int background = 15;                             // palette index of the drawing's background
+  std::vector<LineStyle> lineStyles{LineStyle()};  // the first: continuous, thinnest
 
   // The layer's index, added (shown) if it is new.
   int LayerIndex(const std::string& name);
+  // The entity's line style (the first for an index out of range).
+  const LineStyle& StyleOf(const Entity& entity) const;
 };
 
 // The extents of one entity: its vertices, the exact bounds of a circle or arc, or those of

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "standin/drawing/bands.h"
+#include "standin/drawing/curves.h"
 
 namespace rasqethost {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 POINT ToPixel(const ViewMapping& view, Point p) {
   DevicePoint d = view.ToDevice(p);
@@ -41,15 +40,20 @@ bool InsideDevice(DevicePoint p) {
   return std::fabs(p.x) < kDeviceLimit && std::fabs(p.y) < kDeviceLimit;
 }
 
-// The part of the segment a-b that lies within the device's coordinates, or false when none
-// does (Liang and Barsky's clipping): clipped rather than each coordinate clamped, so that a
-// line whose far end lies beyond them keeps its direction.
-bool ClipToDevice(DevicePoint& a, DevicePoint& b) {
-  double t0 = 0, t1 = 1;
+struct DeviceBox {
+  double x0, y0, x1, y1;
+};
+
+constexpr DeviceBox kWholeDevice = {-kDeviceLimit, -kDeviceLimit, kDeviceLimit, kDeviceLimit};
+
+// The parameters t0 to t1 of the part of the segment a-b inside the box, or false when no part
+// is (Liang and Barsky's clipping).
+bool ClipParameters(DevicePoint a, DevicePoint b, const DeviceBox& box, double& t0, double& t1) {
+  t0 = 0;
+  t1 = 1;
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x + kDeviceLimit, kDeviceLimit - a.x, a.y + kDeviceLimit,
-                       kDeviceLimit - a.y};
+  const double q[4] = {a.x - box.x0, box.x1 - a.x, a.y - box.y0, box.y1 - a.y};
   for (int k = 0; k < 4; ++k) {
     if (p[k] == 0) {
       if (q[k] < 0) return false;
@@ -63,6 +67,16 @@ bool ClipToDevice(DevicePoint& a, DevicePoint& b) {
     }
     if (t0 > t1) return false;
   }
+  return true;
+}
+
+// The part of the segment a-b that lies within the device's coordinates, or false when none
+// does: clipped rather than each coordinate clamped, so that a line whose far end lies beyond
+// them keeps its direction.
+bool ClipToDevice(DevicePoint& a, DevicePoint& b) {
+  double t0, t1;
+  if (!ClipParameters(a, b, kWholeDevice, t0, t1)) return false;
+  const double dx = b.x - a.x, dy = b.y - a.y;
   const DevicePoint start = a;
   a = {start.x + t0 * dx, start.y + t0 * dy};
   b = {start.x + t1 * dx, start.y + t1 * dy};
@@ -85,6 +99,126 @@ void ClippedPolyline(HDC dc, const std::vector<DevicePoint>& points, bool closed
 void Dot(HDC dc, POINT p) {
   MoveToEx(dc, p.x, p.y, nullptr);
   LineTo(dc, p.x + 1, p.y);
+}
+
+// A dashed line: the pattern in drawing units laid along the world path, so that the view alone
+// decides where dashes fall on the picture, whatever band or section of it is drawn. Only the
+// part of each segment over the bitmap is walked, the pattern's phase carried past the rest.
+class PatternStroke {
+ public:
+  PatternStroke(HDC device, const ViewMapping& mapping, const std::vector<double>& elements,
+                int pen)
+      : dc(device), view(mapping), pattern(elements) {
+    for (double element : pattern) period += std::fabs(element);
+    visible = kWholeDevice;
+    HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    BITMAP info = {};
+    if (bitmap != nullptr && GetObject(bitmap, sizeof info, &info) == sizeof info) {
+      const double margin = pen + 2;
+      visible = {-margin, -margin, info.bmWidth + margin, info.bmHeight + margin};
+    }
+  }
+
+  void Restart() { phase = 0; }
+
+  // The visible part of a segment spans at most a few bitmap widths, and the pattern's
+  // longest element at least a pixel; beyond this something is amiss.
+  static constexpr double kMostCycles = 1 << 20;
+
+  void Segment(Point a, Point b) {
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(length > 0)) return;
+    const DevicePoint da = view.ToDevice(a), db = view.ToDevice(b);
+    double t0, t1;
+    if (ClipParameters(da, db, visible, t0, t1)) {
+      const double v0 = t0 * length, v1 = t1 * length;
+      auto at = [&](double s) {
+        const double t = s / length;
+        return DevicePoint{da.x + (db.x - da.x) * t, da.y + (db.y - da.y) * t};
+      };
+      // Cycles are counted from the segment's start, not from where the bitmap begins.
+      const double first = std::floor((phase + v0) / period);
+      const double cycles = std::min(std::ceil((v1 - v0) / period) + 1, kMostCycles);
+      for (double k = 0; k <= cycles; k += 1) {
+        double start = (first + k) * period - phase;
+        for (double element : pattern) {
+          const double end = start + std::fabs(element);
+          if (element > 0 && end > v0 && start < v1) {
+            Line(at(std::max(start, v0)), at(std::min(end, v1)));
+          } else if (element == 0 && start >= v0 && start <= v1) {
+            Line(at(start), at(start));
+          }
+          start = end;
+        }
+      }
+    }
+    phase = std::fmod(phase + length, period);
+  }
+
+ private:
+  void Line(DevicePoint from, DevicePoint to) {
+    const POINT a = {PixelOf(from.x), PixelOf(from.y)}, b = {PixelOf(to.x), PixelOf(to.y)};
+    MoveToEx(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+    Dot(dc, b);
+  }
+
+  HDC dc;
+  const ViewMapping& view;
+  const std::vector<double>& pattern;
+  double period = 0;
+  double phase = 0;
+  DeviceBox visible;
+};
+
+// Whether the pattern shows at the view's scale: not when even its longest element would be
+// finer than a pixel.
+bool PatternShows(const std::vector<double>& pattern, const ViewMapping& view) {
+  double longest = 0;
+  for (double element : pattern) longest = std::max(longest, std::fabs(element));
+  return longest * (std::fabs(view.ScaleX()) + std::fabs(view.ScaleY())) / 2 >= 1;
+}
+
+// Polyline vertices where the path turns further than this start the pattern again; the
+// pieces of a flattened arc turn far less.
+constexpr double kCornerCosine = 0.98480775301220806;  // cos 10 degrees
+
+bool IsCorner(Point before, Point at, Point after) {
+  const double ax = at.x - before.x, ay = at.y - before.y;
+  const double bx = after.x - at.x, by = after.y - at.y;
+  const double lengths = std::hypot(ax, ay) * std::hypot(bx, by);
+  return lengths > 0 && (ax * bx + ay * by) < kCornerCosine * lengths;
+}
+
+// The entity's path in drawing units, as the pattern runs along it: a line's or polyline's
+// vertices (a closed one back to its first), a circle or arc flattened counter-clockwise.
+PointList PatternPath(const Entity& entity) {
+  if (entity.type != kCircle && entity.type != kArc) {
+    PointList path = entity.points;
+    if (entity.closed && path.size() > 2) path.push_back(path.front());
+    return path;
+  }
+  double start = 0, end = 2 * kPi;
+  if (entity.type == kArc) {
+    start = entity.StartAngle() * kPi / 180;
+    end = entity.EndAngle() * kPi / 180;
+    while (end <= start) end += 2 * kPi;
+  }
+  PointList path;
+  AddArc(path, entity.Centre(), entity.radius, start, end, false);
+  return path;
+}
+
+void StrokePattern(HDC dc, const Entity& entity, const ViewMapping& view, const LineStyle& style,
+                   int pen) {
+  const PointList path = PatternPath(entity);
+  PatternStroke stroke(dc, view, style.pattern, pen);
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (style.restartAtCorners && i > 1 && IsCorner(path[i - 2], path[i - 1], path[i])) {
+      stroke.Restart();
+    }
+    stroke.Segment(path[i - 1], path[i]);
+  }
 }
 
 // Fills each piece of a band on its own, so that where they overlap they stay filled, its
@@ -144,22 +278,39 @@ class ScratchPoints {
 
 }  // namespace
 
-void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORREF colour) {
+int LineweightPixels(int lineweight) {
+  return std::max(1, static_cast<int>(std::lround(lineweight / 100.0 * 96 / 25.4)));
+}
+
+void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORREF colour,
+                  const LineStyle& style, bool lineweights) {
   if (!view.IsValid()) return;
+  // A pen of the entity's width or of its lineweight, whichever is wider.
+  const int pen =
+      std::max(PenWidth(view, entity.width), lineweights ? LineweightPixels(style.lineweight) : 1);
+  const bool dashed = !style.pattern.empty() && !IsBand(entity) &&
+                      PatternShows(style.pattern, view) &&
+                      (entity.type == kLine || entity.type == kPolyline ||
+                       entity.type == kAnnotation || entity.type == kCircle || entity.type == kArc);
+  if (dashed) {
+    Tools tools(dc, pen, colour, false);
+    StrokePattern(dc, entity, view, style, pen);
+    return;
+  }
   ScratchPoints scratch(entity, view);
   std::vector<POINT>& points = scratch.points;
   switch (entity.type) {
     case kLine:
     case kPolyline:
     case kAnnotation: {
-      int pen = PenWidth(view, entity.width);
+      int linePen = pen;
       if (IsBand(entity)) {
         // The band, then the vertices joined by a line, so that no band is thinner than one.
         FillBand(dc, entity, view, colour);
         points.resize(BandVertexCount(entity));
-        pen = 1;
+        linePen = 1;
       }
-      Tools tools(dc, pen, colour, false);
+      Tools tools(dc, linePen, colour, false);
       std::vector<DevicePoint>& device = scratch.device;
       device.resize(points.size());
       if (!std::all_of(device.begin(), device.end(), InsideDevice)) {
@@ -221,7 +372,7 @@ void RenderEntity(HDC dc, const Entity& entity, const ViewMapping& view, COLORRE
     }
     case kCircle:
     case kArc: {
-      Tools tools(dc, PenWidth(view, entity.width), colour, false);
+      Tools tools(dc, pen, colour, false);
       DevicePoint c = view.ToDevice(entity.Centre());
       double rx = entity.radius * std::fabs(view.ScaleX());
       double ry = entity.radius * std::fabs(view.ScaleY());

@@ -10,7 +10,7 @@ class Builder {
   explicit Builder(Drawing& target) : drawing(target) {}
 
   void Layer(const char* name, bool hidden) {
-    layer = drawing.LayerIndex(name);
+    layer = static_cast<int16_t>(drawing.LayerIndex(name));
     drawing.layers[layer].hidden = hidden;
   }
   void Line(Point a, Point b, int colour, double width = 0) {
@@ -43,7 +43,7 @@ class Builder {
 
  private:
   Drawing& drawing;
-  int layer = 0;
+  int16_t layer = 0;
 };
 
 }  // namespace

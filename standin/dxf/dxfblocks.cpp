@@ -86,7 +86,9 @@ bool BlockTable::Cost(const BlockReference& reference, DxfErrors& errors, uint64
 }
 
 bool BlockTable::Expand(const BlockReference& reference, DxfErrors& errors, const Sink& sink) {
-  return ExpandInto(reference, Placement{Transform(), layerZero, 7}, 0, errors, sink);
+  return ExpandInto(reference,
+                    Placement{Transform(), layerZero, 7, LinePen{0, 1, kLineweightDefault, false}},
+                    0, errors, sink);
 }
 
 bool BlockTable::ExpandInto(const BlockReference& r, const Placement& outer, int depth,
@@ -105,6 +107,7 @@ bool BlockTable::ExpandInto(const BlockReference& r, const Placement& outer, int
   here.aci = r.aci == kAciByBlock   ? outer.aci
              : r.aci == kAciByLayer ? layerColour(here.layer)
                                     : r.aci;
+  here.pen = penOf(r.pen, here.layer, outer.pen);
   for (int row = 0; row < std::max(r.rows, 1); ++row) {
     for (int column = 0; column < std::max(r.columns, 1); ++column) {
       here.map = Transform::Translation(-block.base.x, -block.base.y)
@@ -125,9 +128,12 @@ bool BlockTable::ExpandInto(const BlockReference& r, const Placement& outer, int
         int aci = item.aci == kAciByBlock   ? here.aci
                   : item.aci == kAciByLayer ? layerColour(layer)
                                             : item.aci;
-        placed.layer = layer;
+        const int style = styleOf(penOf(item.pen, layer, here.pen));
+        if (style < 0) return errors.Fail(r.line, "the drawing has too many line styles");
+        placed.layer = static_cast<int16_t>(layer);
         placed.colour = static_cast<uint8_t>(paletteOf(aci));
         placed.trueColour = TrueColourOf(aci);
+        placed.lineStyle = static_cast<uint16_t>(style);
         if (!sink(std::move(placed))) return false;
       }
     }

@@ -26,6 +26,20 @@ constexpr int kTrueColourNumber = 0x1000000;
 // An entity's true colour for a colour number: 0 for an index.
 uint32_t TrueColourOf(int colourNumber);
 
+// Linetypes and lineweights by layer and by block, as DXF numbers them; a lineweight may
+// also be the drawing's default.
+constexpr int kByLayer = -1;
+constexpr int kByBlock = -2;
+constexpr int kLineweightDefault = -3;
+
+// How an entity asks to be stroked, before its layer and block say what it gets.
+struct LinePen {
+  int linetype = kByLayer;    // the reader's linetype number (0: continuous), or by layer or block
+  double scale = 1;           // the entity's own linetype scale (group 48)
+  int lineweight = kByLayer;  // hundredths of a millimetre, or by layer, block or the default
+  bool restartAtCorners = false;
+};
+
 struct BlockReference {
   std::string block;
   Point at;
@@ -35,6 +49,7 @@ struct BlockReference {
   Transform ocs;
   int layer = 0;
   int aci = kAciByLayer;
+  LinePen pen;
   long line = 0;  // of the INSERT, for messages
 };
 
@@ -44,6 +59,7 @@ struct Block {
     Entity entity;  // layer set, colour not yet
     int aci = kAciByLayer;
     int reference = -1;  // >= 0: this item is references[reference]
+    LinePen pen;
   };
   std::vector<Item> items;
   std::vector<BlockReference> references;
@@ -58,9 +74,19 @@ class BlockTable {
   using LayerColour = std::function<int(int layer)>;
   using PaletteOf = std::function<int(int aci)>;
   using Sink = std::function<bool(Entity&&)>;
+  // A pen with its linetype and lineweight by layer resolved for the layer and by block for
+  // the enclosing reference's pen; and the drawing's line style for a resolved pen (-1 when
+  // the drawing can hold no more).
+  using PenOf = std::function<LinePen(const LinePen& pen, int layer, const LinePen& byBlock)>;
+  using LineStyleOf = std::function<int(const LinePen& pen)>;
 
-  BlockTable(int zeroLayer, LayerColour colourOfLayer, PaletteOf paletteEntry)
-      : layerZero(zeroLayer), layerColour(colourOfLayer), paletteOf(paletteEntry) {}
+  BlockTable(int zeroLayer, LayerColour colourOfLayer, PaletteOf paletteEntry, PenOf penOfLayer,
+             LineStyleOf styleOfPen)
+      : layerZero(zeroLayer),
+        layerColour(colourOfLayer),
+        paletteOf(paletteEntry),
+        penOf(penOfLayer),
+        styleOf(styleOfPen) {}
 
   // A new (or redefined) block, empty.
   Block& Define(const std::string& name);
@@ -76,7 +102,8 @@ class BlockTable {
   struct Placement {
     Transform map;
     int layer;
-    int aci;  // a colour number, neither by layer nor by block
+    int aci;      // a colour number, neither by layer nor by block
+    LinePen pen;  // what by block means inside
   };
   bool ExpandInto(const BlockReference& reference, const Placement& outer, int depth,
                   DxfErrors& errors, const Sink& sink);
@@ -90,6 +117,8 @@ class BlockTable {
   int layerZero;
   LayerColour layerColour;
   PaletteOf paletteOf;
+  PenOf penOf;
+  LineStyleOf styleOf;
 };
 
 }  // namespace rasqethost

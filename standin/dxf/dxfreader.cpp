@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,8 @@ namespace {
 // The host tells extensions an entity's layer in 16 bits.
 constexpr size_t kMaxLayers = 32767;
 constexpr int kDefaultAci = 7;
+// Entities tell their line style in 16 bits.
+constexpr size_t kMaxLineStyles = 65536;
 
 class Reader {
  public:
@@ -35,7 +39,13 @@ class Reader {
         result(outcome),
         blocks(
             LayerIndex("0"), [this](int layer) { return layerAci[static_cast<size_t>(layer)]; },
-            [this](int aci) { return PaletteFor(aci); }) {
+            [this](int aci) { return PaletteFor(aci); },
+            [this](const LinePen& pen, int layer, const LinePen& byBlock) {
+              return Resolved(pen, layer, byBlock);
+            },
+            [this](const LinePen& pen) { return StyleIndex(pen); }) {
+    linetypeIndex[NameKey("CONTINUOUS")] = 0;
+    linetypes.emplace_back();
     for (int aci = 0; aci < 256; ++aci) palette[static_cast<size_t>(aci)] = PaletteIndexForAci(aci);
   }
 
@@ -73,7 +83,99 @@ class Reader {
     int index = static_cast<int>(drawing.layers.size() - 1);
     layerIndex[key] = index;
     layerAci.resize(drawing.layers.size(), kDefaultAci);
+    layerPen.resize(drawing.layers.size(), LinePen{0, 1, kLineweightDefault, false});
     return index;
+  }
+
+  // A linetype's number; one the LTYPE table does not define is drawn continuous.
+  int LinetypeNumber(const std::string& name) const {
+    auto found = linetypeIndex.find(NameKey(name));
+    return found == linetypeIndex.end() ? 0 : found->second;
+  }
+
+  // The pen an entity asks for in group 6 (linetype), 48 (its scale) and 370 (lineweight).
+  bool PenOf(const RecordFields& f, LinePen& pen) {
+    pen = LinePen();
+    if (!f.Get(48, pen.scale) || !f.Get(370, pen.lineweight)) return false;
+    if (const std::string* name = f.Text(6)) {
+      const std::string key = NameKey(*name);
+      pen.linetype = key == NameKey("BYLAYER")   ? kByLayer
+                     : key == NameKey("BYBLOCK") ? kByBlock
+                                                 : LinetypeNumber(*name);
+    }
+    return true;
+  }
+
+  LinePen Resolved(const LinePen& pen, int layer, const LinePen& byBlock) const {
+    const LinePen& ofLayer = layerPen[static_cast<size_t>(layer)];
+    LinePen out = pen;
+    if (pen.linetype == kByLayer) out.linetype = ofLayer.linetype;
+    if (pen.linetype == kByBlock) out.linetype = byBlock.linetype;
+    if (pen.lineweight == kByLayer) out.lineweight = ofLayer.lineweight;
+    if (pen.lineweight == kByBlock) out.lineweight = byBlock.lineweight;
+    return out;
+  }
+
+  // The drawing's line style for a resolved pen, added when new; -1 when there is no room.
+  int StyleIndex(const LinePen& pen) {
+    const std::vector<double>& elements =
+        pen.linetype > 0 ? linetypes[static_cast<size_t>(pen.linetype)] : linetypes[0];
+    double scale = linetypeScale * (std::isfinite(pen.scale) && pen.scale > 0 ? pen.scale : 1);
+    LineStyle style;
+    for (double element : elements) style.pattern.push_back(element * scale);
+    double period = 0;
+    for (double element : style.pattern) period += std::fabs(element);
+    if (!(period > 0 && std::isfinite(period))) style.pattern.clear();
+    style.restartAtCorners = pen.restartAtCorners && !style.pattern.empty();
+    style.lineweight = pen.lineweight >= 0 ? pen.lineweight : defaultLineweight;
+    if (style.lineweight < 0) style.lineweight = 0;
+    auto key = std::make_tuple(style.pattern.empty() ? 0 : pen.linetype,
+                               style.pattern.empty() ? 0.0 : scale, style.lineweight,
+                               style.restartAtCorners);
+    auto found = styleIndex.find(key);
+    if (found != styleIndex.end()) return found->second;
+    if (drawing.lineStyles.size() >= kMaxLineStyles) return -1;
+    int index = static_cast<int>(drawing.lineStyles.size());
+    if (style == drawing.lineStyles.front()) index = 0;
+    if (index > 0) drawing.lineStyles.push_back(std::move(style));
+    styleIndex[key] = index;
+    return index;
+  }
+
+  // A header variable's value: $LTSCALE (group 40) and $LWDEFAULT (group 370).
+  bool HeaderValue(const std::string& variable, const DxfGroup& g) {
+    if (variable == "$LTSCALE" && g.code == 40) {
+      if (!errors.Double(g, linetypeScale)) return false;
+      if (!(std::isfinite(linetypeScale) && linetypeScale > 0)) linetypeScale = 1;
+    } else if (variable == "$LWDEFAULT" && g.code == 370) {
+      if (!errors.Integer(g, defaultLineweight)) return false;
+    }
+    return true;
+  }
+
+  // A linetype's elements (group 49: a dash, a gap when negative, a dot when 0); the shape or
+  // text an element may carry (group 74) is not drawn.
+  bool ReadLinetype(const DxfRecord& record) {
+    RecordFields f(record, errors);
+    const std::string* name = f.Text(2);
+    if (name == nullptr || name->empty()) return true;
+    std::vector<double> elements;
+    for (const DxfGroup& g : record.groups) {
+      if (g.code != 49) continue;
+      double value;
+      if (!errors.Double(g, value)) return false;
+      elements.push_back(value);
+    }
+    const std::string key = NameKey(*name);
+    if (key == NameKey("CONTINUOUS")) return true;
+    auto found = linetypeIndex.find(key);
+    if (found != linetypeIndex.end()) {
+      linetypes[static_cast<size_t>(found->second)] = std::move(elements);
+      return true;
+    }
+    linetypeIndex[key] = static_cast<int>(linetypes.size());
+    linetypes.push_back(std::move(elements));
+    return true;
   }
 
   int PaletteFor(int aci) const {
@@ -93,7 +195,10 @@ class Reader {
   bool ReadSection(const std::string& name, bool& ended) {
     Block* noBlock = nullptr;
     DxfGroup g;
+    std::string variable;
     while (groups.Next(g)) {
+      if (g.code == 9) variable = g.value;
+      if (name == "HEADER" && g.code != 0 && !HeaderValue(variable, g)) return false;
       if (g.code != 0) continue;  // a section's own groups, such as header variables
       if (g.value == "ENDSEC") {
         ended = true;
@@ -103,6 +208,8 @@ class Reader {
       bool ok = true;
       if (name == "TABLES" && currentRecord.kind == "LAYER") {
         ok = ReadLayer(currentRecord);
+      } else if (name == "TABLES" && currentRecord.kind == "LTYPE") {
+        ok = ReadLinetype(currentRecord);
       } else if (name == "BLOCKS" && currentRecord.kind == "BLOCK") {
         ok = ReadBlock(currentRecord);
       } else if (name == "ENTITIES") {
@@ -116,8 +223,8 @@ class Reader {
   bool ReadLayer(const DxfRecord& record) {
     RecordFields f(record, errors);
     const std::string* name = f.Text(2);
-    int colour = kDefaultAci, flags = 0;
-    if (!f.Get(62, colour) || !f.Get(70, flags)) return false;
+    int colour = kDefaultAci, flags = 0, lineweight = kLineweightDefault;
+    if (!f.Get(62, colour) || !f.Get(70, flags) || !f.Get(370, lineweight)) return false;
     if (name == nullptr || name->empty()) return true;
     if (std::abs(colour) > 255) return Colour(record, colour);
     if (layerIndex.count(NameKey(*name)) == 0 && drawing.layers.size() >= kMaxLayers) {
@@ -127,6 +234,10 @@ class Reader {
     // A negative colour turns the layer off; flag 1 freezes it.
     drawing.layers[static_cast<size_t>(index)].hidden = colour < 0 || (flags & 1) != 0;
     layerAci[static_cast<size_t>(index)] = colour == 0 ? kDefaultAci : std::abs(colour);
+    LinePen& pen = layerPen[static_cast<size_t>(index)];
+    const std::string* linetype = f.Text(6);
+    pen.linetype = linetype == nullptr ? 0 : LinetypeNumber(*linetype);
+    pen.lineweight = lineweight >= 0 ? lineweight : kLineweightDefault;
     return TrueColour(f, layerAci[static_cast<size_t>(index)]);
   }
 
@@ -161,8 +272,9 @@ class Reader {
   bool ReadEntity(Block* block) {
     const DxfRecord& record = currentRecord;
     RecordFields f(record, errors);
-    int aci = kAciByLayer, space = 0;
-    if (!f.Get(62, aci) || !f.Get(67, space)) return false;
+    int aci = kAciByLayer, space = 0, flags = 0;
+    LinePen pen;
+    if (!f.Get(62, aci) || !f.Get(67, space) || !f.Get(70, flags) || !PenOf(f, pen)) return false;
     if (aci < 0) aci = -aci;  // the sign only matters for layers
     if (aci > kAciByLayer) return Colour(record, aci);
     if (!TrueColour(f, aci)) return false;
@@ -191,6 +303,10 @@ class Reader {
     }
     // Attributes belong to the reference before them.
     if (block == nullptr && kind != "ATTRIB") ++result.drawn[kind];
+    // Text and hatches are drawn with continuous lines; a polyline's pattern starts again at
+    // its corners unless its flag 128 runs it on through the vertices.
+    if (kind == "TEXT" || kind == "ATTRIB" || kind == "MTEXT" || kind == "HATCH") pen.linetype = 0;
+    pen.restartAtCorners = (kind == "LWPOLYLINE" || kind == "POLYLINE") && (flags & 128) == 0;
     pieces.clear();
     if (IsSingleRecordKind(kind)) {
       if (!ParseEntity(record, errors, pieces, result.unknownCharacters)) return false;
@@ -204,18 +320,22 @@ class Reader {
       if (reference.block.empty()) return true;  // a dimension drawn by no block
       reference.layer = layer;
       reference.aci = aci;
+      reference.pen = pen;
       if (block != nullptr) return AddReference(*block, reference);
       attributeOwner = {true, reference};
       return Place(reference);
     }
     if (ownedAttribute) return PlaceAttribute(layer, aci, line);
+    const int style = block != nullptr ? 0 : StyleIndex(Resolved(pen, layer, kTopPen));
+    if (style < 0) return errors.Fail(line, "the drawing has too many line styles");
     for (Entity& entity : pieces) {
-      entity.layer = layer;
+      entity.layer = static_cast<int16_t>(layer);
       if (block != nullptr) {
         if (!Account(entity, line)) return false;
-        block->items.push_back(Block::Item{std::move(entity), aci, -1});
+        block->items.push_back(Block::Item{std::move(entity), aci, -1, pen});
         continue;
       }
+      entity.lineStyle = static_cast<uint16_t>(style);
       int resolved = aci == kAciByLayer ? layerAci[static_cast<size_t>(layer)] : aci;
       entity.colour = static_cast<uint8_t>(PaletteFor(resolved));
       entity.trueColour = TrueColourOf(resolved);
@@ -289,7 +409,7 @@ class Reader {
 
   bool AddReference(Block& block, const BlockReference& reference) {
     block.items.push_back(
-        Block::Item{Entity(), kAciByLayer, static_cast<int>(block.references.size())});
+        Block::Item{Entity(), kAciByLayer, static_cast<int>(block.references.size()), LinePen()});
     block.references.push_back(reference);
     return true;
   }
@@ -332,6 +452,14 @@ class Reader {
   DxfResult& result;
   std::unordered_map<std::string, int> layerIndex;  // by NameKey
   std::vector<int> layerAci;
+  std::vector<LinePen> layerPen;                       // each layer's linetype and lineweight
+  std::unordered_map<std::string, int> linetypeIndex;  // by NameKey
+  std::vector<std::vector<double>> linetypes;          // the first: continuous
+  std::map<std::tuple<int, double, int, bool>, int> styleIndex;
+  double linetypeScale = 1;    // $LTSCALE
+  int defaultLineweight = 25;  // $LWDEFAULT
+  // What by block means outside any block.
+  static constexpr LinePen kTopPen = {0, 1, kLineweightDefault, false};
   std::array<int, 256> palette{};
   BlockTable blocks;
   uint64_t bytes = 0;

@@ -133,6 +133,29 @@ TEST(HostSession, OptionalEntriesAndClipboard) {
   }
 }
 
+// Lines are drawn at their lineweight unless --thin-lines or the session line
+// "lineweights off" draws them all one pixel wide; "lineweights on" brings the weights back.
+TEST(HostSession, ThinLinesLeaveOutLineweights) {
+  std::string dir = TestDir();
+  const std::string drawing = STANDIN_TEST_DATA "/drawings/linetypes.dxf";
+  CommandResult t = RunHost(dir, kProbe,
+                            "DRAW\nweights.ppm\nlineweights off\nDRAW\nthin.ppm\n"
+                            "lineweights on\nDRAW\nagain.ppm\n",
+                            {"--strict", "--drawing", drawing});
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  CommandResult thin = RunHost(dir, kProbe, "DRAW\nswitch.ppm\n",
+                               {"--strict", "--thin-lines", "--drawing", drawing});
+  ASSERT_EQ(thin.exitCode, 0) << thin.output;
+  const Picture weights = ReadPpm(dir + "/weights.ppm");
+  const Picture thinLines = ReadPpm(dir + "/thin.ppm");
+  EXPECT_GT(weights.Count(0), thinLines.Count(0) + 100);
+  EXPECT_EQ(ReadPpm(dir + "/again.ppm").pixels, weights.pixels);
+  EXPECT_EQ(ReadPpm(dir + "/switch.ppm").pixels, thinLines.pixels);
+  CommandResult wrong = RunHost(dir, kProbe, "lineweights thick\n", {});
+  EXPECT_EQ(wrong.exitCode, 2) << wrong.output;
+  EXPECT_TRUE(wrong.Has("lineweights takes on or off")) << wrong.output;
+}
+
 TEST(HostSession, DrawsTheSampleWithItsLayerRules) {
   std::string dir = TestDir();
   CommandResult t =

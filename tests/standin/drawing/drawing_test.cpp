@@ -565,3 +565,159 @@ TEST(EntityRenderer, EntitiesDrawTheSameWhateverCameBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The runs of ink along a row of a picture.
+int InkRuns(const std::string& row) {
+  int runs = 0;
+  for (size_t x = 0; x < row.size(); ++x) {
+    if (row[x] == '#' && (x == 0 || row[x - 1] != '#')) ++runs;
+  }
+  return runs;
+}
+
+// The ink's height in a column.
+long InkHeight(const std::vector<std::string>& picture, size_t column) {
+  return std::count_if(picture.begin(), picture.end(),
+                       [&](const std::string& row) { return row[column] == '#'; });
+}
+
+Entity HorizontalLine(double length, double y) {
+  Entity line;
+  line.type = kLine;
+  line.points = {{0, y}, {length, y}};
+  return line;
+}
+
+// The pattern is in drawing units: a picture twice the size shows as many dashes, and one
+// whose elements would all be finer than a pixel is drawn continuous.
+TEST(LinePatterns, DashesAlongALineFollowTheDrawingUnits) {
+  struct Case {
+    const char* name;
+    std::vector<double> pattern;
+    double length;  // of the line, which spans the picture
+    int pixels;     // the picture's width
+    int runs;
+  };
+  const Case kCases[] = {
+      {"dashed, a pixel a unit", {10, -5}, 100, 100, 7},
+      {"dashed, two pixels a unit", {10, -5}, 100, 200, 7},
+      {"dotted", {0, -5}, 100, 100, 20},
+      {"dash and dot", {10, -3, 0, -3}, 96, 96, 12},
+      {"finer than a pixel", {10, -5}, 2000, 100, 1},
+      {"continuous", {}, 100, 100, 1},
+  };
+  for (const Case& c : kCases) {
+    ViewMapping view;
+    ASSERT_TRUE(view.Set(0, 0, c.length, 10, 0, 0, c.pixels, 10));
+    standintest::Surface surface(c.pixels, 10);
+    LineStyle style;
+    style.pattern = c.pattern;
+    RenderEntity(surface.dc(), HorizontalLine(c.length, 5), view, RGB(0, 0, 0), style);
+    EXPECT_EQ(InkRuns(surface.Picture()[5]), c.runs) << c.name;
+  }
+}
+
+// A picture drawn band by band with the same window shows the same dashes as drawn whole.
+TEST(LinePatterns, BandsDrawTheSameDashes) {
+  constexpr int kWidth = 120, kHeight = 90, kBand = 7;
+  LineStyle style;
+  style.pattern = {6.3, -2.1, 0, -2.1};
+  style.restartAtCorners = true;
+  std::vector<Entity> entities;
+  Entity slope;
+  slope.type = kPolyline;
+  slope.points = {{3, 4}, {110, 81}, {20, 70}};
+  entities.push_back(slope);
+  entities.push_back(MakeArc(kCircle, {60, 45}, 37.3, 0, 0));
+  entities.push_back(MakeArc(kArc, {50, 40}, 21.7, 300, 120));
+  auto draw = [&](int top, int rows) {
+    ViewMapping view;
+    EXPECT_TRUE(view.Set(0, 0, kWidth, kHeight, 0, -top, kWidth, kHeight - top));
+    standintest::Surface surface(kWidth, rows);
+    for (const Entity& entity : entities) {
+      RenderEntity(surface.dc(), entity, view, RGB(0, 0, 0), style);
+    }
+    return surface.Picture();
+  };
+  const auto whole = draw(0, kHeight);
+  for (int top = 0; top < kHeight; top += kBand) {
+    const auto band = draw(top, kBand);
+    for (int row = 0; row < kBand && top + row < kHeight; ++row) {
+      EXPECT_EQ(band[static_cast<size_t>(row)], whole[static_cast<size_t>(top + row)])
+          << "row " << top + row;
+    }
+  }
+}
+
+// Without the flag that runs the pattern on through a polyline's vertices it starts again at
+// each corner: the second leg then begins with a dash, not with the rest of a gap.
+TEST(LinePatterns, PolylinesStartThePatternAgainAtCorners) {
+  ViewMapping view;
+  ASSERT_TRUE(view.Set(0, 0, 40, 40, 0, 0, 40, 40));
+  Entity corner;
+  corner.type = kPolyline;
+  corner.points = {{0, 30}, {12, 30}, {12, 0}};
+  for (bool restart : {true, false}) {
+    LineStyle style;
+    style.pattern = {10, -5};
+    style.restartAtCorners = restart;
+    standintest::Surface surface(40, 40);
+    RenderEntity(surface.dc(), corner, view, RGB(0, 0, 0), style);
+    // Two units below the corner: a dash when restarted, else the gap from 10 to 15.
+    EXPECT_EQ(surface.Picture()[12][12], restart ? '#' : '.') << "restart " << restart;
+  }
+}
+
+// The height of a horizontal line that GDI draws with a pen of the width across the picture's
+// middle row (the stand-in's pens of an even width take a pixel more than that).
+long GdiPenHeight(int pixels, int width) {
+  standintest::Surface surface(pixels, pixels);
+  HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
+  HGDIOBJ before = SelectObject(surface.dc(), pen);
+  MoveToEx(surface.dc(), 0, pixels / 2, nullptr);
+  LineTo(surface.dc(), pixels, pixels / 2);
+  SelectObject(surface.dc(), before);
+  DeleteObject(pen);
+  return InkHeight(surface.Picture(), static_cast<size_t>(pixels / 2));
+}
+
+// Lineweights are pixel widths of a plot at 96 pixels to the inch, whatever the picture's
+// size; without lineweights every line is one pixel wide.
+TEST(Lineweights, StrokeWidthsAreThoseOfAPlot) {
+  EXPECT_EQ(LineweightPixels(0), 1);
+  EXPECT_EQ(LineweightPixels(25), 1);
+  EXPECT_EQ(LineweightPixels(50), 2);
+  EXPECT_EQ(LineweightPixels(70), 3);
+  EXPECT_EQ(LineweightPixels(211), 8);
+  for (int weight : {50, 70, 211}) {
+    for (bool lineweights : {true, false}) {
+      std::vector<long> heights;
+      for (int pixels : {40, 160}) {
+        ViewMapping view;
+        ASSERT_TRUE(view.Set(0, 0, 40, 40, 0, 0, pixels, pixels));
+        LineStyle style;
+        style.lineweight = weight;
+        const long expected = GdiPenHeight(pixels, lineweights ? LineweightPixels(weight) : 1);
+        standintest::Surface lines(pixels, pixels), circles(pixels, pixels);
+        RenderEntity(lines.dc(), HorizontalLine(40, 20), view, RGB(0, 0, 0), style, lineweights);
+        RenderEntity(circles.dc(), MakeArc(kCircle, {20, 20}, 10, 0, 0), view, RGB(0, 0, 0), style,
+                     lineweights);
+        const size_t middle = static_cast<size_t>(pixels / 2);
+        const long line = InkHeight(lines.Picture(), middle);
+        EXPECT_EQ(line, expected) << "line, weight " << weight << ", " << pixels << " pixels";
+        // The circle's top and bottom each show the stroke once.
+        EXPECT_EQ(InkHeight(circles.Picture(), middle), 2 * expected)
+            << "circle, weight " << weight << ", " << pixels << " pixels";
+        heights.push_back(line);
+      }
+      EXPECT_EQ(heights[0], heights[1]) << "weight " << weight << " at two picture sizes";
+      if (!lineweights) {
+        EXPECT_EQ(heights[0], 1) << "weight " << weight << " drawn thin";
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "standin/dxf/dxfreader.h"
 #include "support/commandrunner.h"
@@ -375,6 +377,97 @@ TEST(DxfReader, RefusesWhatItCannotDraw) {
     EXPECT_FALSE(result.ok) << c.what;
     EXPECT_EQ(result.error, c.message) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture's 100 x 100 window on as many pixels, each entity with its line style.
+std::vector<std::string> LinetypePicture(const Drawing& drawing, bool lineweights) {
+  standintest::Surface surface(100, 100);
+  ViewMapping view;
+  EXPECT_TRUE(view.Set(0, 0, 100, 100, 0, 0, 100, 100));
+  for (const Entity& entity : drawing.entities) {
+    RenderEntity(surface.dc(), entity, view, RGB(0, 0, 0), drawing.StyleOf(entity), lineweights);
+  }
+  return surface.Picture();
+}
+
+int InkRuns(const std::string& row) {
+  int runs = 0;
+  for (size_t x = 0; x < row.size(); ++x) {
+    if (row[x] == '#' && (x == 0 || row[x - 1] != '#')) ++runs;
+  }
+  return runs;
+}
+
+// A line's linetype is its own, its layer's or its block reference's, scaled by $LTSCALE and
+// by its own scale (make_linetype_fixture.py says which line is which).
+TEST(DxfLinetypes, LinesTakeTheirLinetypeAndScale) {
+  const Drawing drawing = Load("linetypes");
+  const auto picture = LinetypePicture(drawing, true);
+  const struct {
+    int y;
+    int runs;
+    const char* what;
+  } kRows[] = {
+      {10, 7, "own linetype, scale 2 at $LTSCALE 0.5"},
+      {20, 14, "own linetype at $LTSCALE 0.5"},
+      {30, 14, "by layer"},
+      {40, 14, "by block"},
+      {50, 1, "continuous"},
+  };
+  for (const auto& row : kRows) {
+    EXPECT_EQ(InkRuns(picture[static_cast<size_t>(100 - row.y)]), row.runs) << row.what;
+  }
+}
+
+// The common linetypes come out as such: each line shows its pattern's dashes and dots five
+// times (make_linetype_fixture.py).
+TEST(DxfLinetypes, CommonLinetypesShowTheirMarks) {
+  const Drawing drawing = Load("standard_linetypes");
+  standintest::Surface surface(500, 350);
+  ViewMapping view;
+  ASSERT_TRUE(view.Set(0, 0, 100, 70, 0, 0, 500, 350));
+  for (const Entity& entity : drawing.entities) {
+    RenderEntity(surface.dc(), entity, view, RGB(0, 0, 0), drawing.StyleOf(entity));
+  }
+  const auto picture = surface.Picture();
+  const struct {
+    const char* name;
+    int marks;  // dashes and dots in one pattern
+  } kLinetypes[] = {{"DASHED", 1},  {"HIDDEN", 1}, {"CENTER", 2},
+                    {"PHANTOM", 3}, {"DOT", 1},    {"DASHDOT", 2}};
+  for (size_t i = 0; i < std::size(kLinetypes); ++i) {
+    const size_t row = (70 - 10 * (i + 1)) * 5;
+    EXPECT_EQ(InkRuns(picture[row]), 5 * kLinetypes[i].marks) << kLinetypes[i].name;
+  }
+}
+
+// A lineweight of the entity's own, of its layer or the drawing's default (0.25 mm when the
+// header has no $LWDEFAULT); drawn wider than one pixel, and one pixel wide for all without
+// lineweights.
+TEST(DxfLinetypes, LinesTakeTheirLineweight) {
+  const Drawing drawing = Load("linetypes");
+  const std::map<double, int> kWeights = {{50, 25}, {70, 50}, {85, 211}};
+  for (const Entity& entity : drawing.entities) {
+    auto found = kWeights.find(entity.points[0].y);
+    if (found == kWeights.end()) continue;
+    EXPECT_EQ(drawing.StyleOf(entity).lineweight, found->second) << "line at " << found->first;
+  }
+  std::map<bool, std::vector<int>> heights;
+  for (bool lineweights : {true, false}) {
+    const auto picture = LinetypePicture(drawing, lineweights);
+    for (auto [from, to] : {std::pair{22, 40}, std::pair{5, 22}}) {
+      int ink = 0;  // in column 50 between the two rows
+      for (int y = from; y < to; ++y) ink += picture[static_cast<size_t>(y)][50] == '#';
+      heights[lineweights].push_back(ink);
+    }
+  }
+  EXPECT_EQ(heights[false], (std::vector<int>{1, 1}));
+  EXPECT_GE(heights[true][0], 2) << "0.50 mm";
+  EXPECT_GE(heights[true][1], 8) << "2.11 mm";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "standin/drawing/drawing.h"
 #include "standin/drawing/palette.h"
@@ -112,6 +113,44 @@ TEST(DxfReader, ReportsWhereAFileIsBroken) {
   EXPECT_NE(ParseDxf(std::string("AutoCAD Binary DXF\r\n\x1a\0", 23), "b.dxf", drawing)
                 .error.find("binary DXF"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The header's $LTSCALE and $LWDEFAULT, a layer's linetype and lineweight, and a polyline's
+// flag 128, as the reader resolves them into each entity's line style.
+TEST(DxfReader, LineStylesComeFromHeaderLayerAndFlags) {
+  const std::string text =
+      "0\nSECTION\n2\nHEADER\n9\n$LTSCALE\n40\n2\n9\n$LWDEFAULT\n370\n50\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n"
+      "0\nLTYPE\n2\nDASHDOT\n73\n4\n49\n3\n74\n0\n49\n-1\n74\n0\n49\n0\n74\n0\n49\n-1\n74\n0\n"
+      "0\nENDTAB\n0\nTABLE\n2\nLAYER\n"
+      "0\nLAYER\n2\nCUT\n62\n1\n6\nDASHDOT\n370\n35\n"
+      "0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n"
+      // 1: by layer; 2: its own lineweight default; 3, 4: polylines with and without flag 128
+      "0\nLINE\n8\nCUT\n10\n0\n20\n0\n11\n1\n21\n0\n"
+      "0\nLINE\n8\nCUT\n6\nCONTINUOUS\n370\n-3\n10\n0\n20\n0\n11\n1\n21\n0\n"
+      "0\nLWPOLYLINE\n8\nCUT\n90\n3\n70\n128\n10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n1\n"
+      "0\nLWPOLYLINE\n8\nCUT\n48\n0.5\n90\n3\n70\n0\n10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n1\n"
+      "0\nENDSEC\n0\nEOF\n";
+  Drawing drawing;
+  DxfResult result = ParseDxf(text, "styles.dxf", drawing);
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_EQ(drawing.entities.size(), 4u);
+  const LineStyle& byLayer = drawing.StyleOf(drawing.entities[0]);
+  EXPECT_EQ(byLayer.pattern, (std::vector<double>{6, -2, 0, -2}));  // at $LTSCALE 2
+  EXPECT_EQ(byLayer.lineweight, 35);
+  const LineStyle& own = drawing.StyleOf(drawing.entities[1]);
+  EXPECT_TRUE(own.pattern.empty());
+  EXPECT_EQ(own.lineweight, 50);  // $LWDEFAULT
+  const LineStyle& runOn = drawing.StyleOf(drawing.entities[2]);
+  EXPECT_FALSE(runOn.restartAtCorners);
+  const LineStyle& restarting = drawing.StyleOf(drawing.entities[3]);
+  EXPECT_TRUE(restarting.restartAtCorners);
+  EXPECT_EQ(restarting.pattern, (std::vector<double>{3, -1, 0, -1}));  // its own scale 0.5
 }
 
 }  // namespace
