@@ -1,6 +1,23 @@
 #include "Graphics/JPEGsource/jpegcpu.h"
 
+#if QUORVANTE_AVX_PATHS
+#include <cpuid.h>
+#endif
+
 namespace Quorvante {
+
+#if QUORVANTE_AVX_PATHS
+namespace {
+
+// LZCNT from CPUID itself (extended leaf 0x80000001, ECX bit 5): GCC's __builtin_cpu_supports
+// calls it "lzcnt" and clang's knows no name for it.
+bool HasLzcnt() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 5)) != 0;
+}
+
+}  // namespace
+#endif
 
 bool UseAvx() {
 #if QUORVANTE_AVX_PATHS
@@ -31,8 +48,7 @@ bool UseBmi2() {
 #if QUORVANTE_AVX_PATHS
   static const bool available = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("bmi") != 0 && __builtin_cpu_supports("bmi2") != 0 &&
-           __builtin_cpu_supports("lzcnt") != 0;
+    return __builtin_cpu_supports("bmi") != 0 && __builtin_cpu_supports("bmi2") != 0 && HasLzcnt();
   }();
   return available;
 #else
