@@ -9,10 +9,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${RASQET_FUZZ_SECONDS:-60}
 export CC=clang CXX=clang++
+# Optimised, with line tables only: the reports name files and lines, and the builds take less
+# than with the whole debugging information.
+optimised=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only"
+           "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only")
 
 fuzz="$root/build/fuzz"
-cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRASQET_FUZZ=ON \
-  -DRASQET_SANITIZE=ON -DRASQET_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$fuzz" -G Ninja "${optimised[@]}" -DRASQET_FUZZ=ON -DRASQET_SANITIZE=ON \
+  -DRASQET_BENCH=OFF >/dev/null
 cmake --build "$fuzz" -j "$(nproc)" --target jpeg_fuzzer bmp_fuzzer pnm_fuzzer dxf_fuzzer
 
 work=$(mktemp -d)
@@ -53,18 +57,16 @@ finish bmp "$bmp"
 finish dxf "$dxf"
 
 tsan="$root/build/tsan"
-cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRASQET_BENCH=OFF \
+cmake -S "$root" -B "$tsan" -G Ninja "${optimised[@]}" -DRASQET_BENCH=OFF \
   -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
-  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
-  >/dev/null
-cmake --build "$tsan" -j "$(nproc)" --target jpeg_tests graphics_tests
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+cmake --build "$tsan" -j "$(nproc)" --target threaded_writer_tests
 # Without address randomisation: LLVM 14's ThreadSanitizer cannot map its shadow memory beside
 # the wider randomisation of some kernels.
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-tsan_run() { setarch "$(uname -m)" -R "$@" || failed=1; }
-tsan_run "$tsan/tests/Graphics/JPEGsource/jpeg_tests" --gtest_filter='RowWorkers.*:Threads.*'
-tsan_run "$tsan/tests/Graphics/graphics_tests" \
-  --gtest_filter='PngEncoder.WritesRowsOnlyOnceTheyAreDrawn:PngEncoder.AbandonedDrawing*'
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" setarch "$(uname -m)" -R \
+  "$tsan/tests/Graphics/threaded_writer_tests" --gtest_brief=1 \
+  --gtest_filter='RowWorkers.*:Threads.*:PngEncoder.WritesRowsOnly*:PngEncoder.AbandonedDrawing*' ||
+  failed=1
 
 if ((failed)); then
   echo "fuzzers and ThreadSanitizer: FAILED" >&2
