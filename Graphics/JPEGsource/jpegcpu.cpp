@@ -73,7 +73,8 @@ CpuPaths ChooseCpuPaths(const CpuFeatures& machine, const char* setting) {
   p.avx = cap >= CpuLevel::kAvx && machine.avx;
   p.avx2 = p.avx && machine.avx2;
   p.bmi2 = cap >= CpuLevel::kAvx && machine.bmi1 && machine.bmi2 && machine.lzcnt;
-  p.avx512 = cap >= CpuLevel::kAvx512 && p.avx && machine.avx512f && machine.avx512bw;
+  // The AVX-512 transform is compiled for AVX2 too.
+  p.avx512 = cap >= CpuLevel::kAvx512 && p.avx2 && machine.avx512f && machine.avx512bw;
   p.avx512Vbmi2 = p.avx512 && machine.avx512cd && machine.avx512vbmi2;
   p.level = p.avx512 ? CpuLevel::kAvx512
             : p.avx  ? CpuLevel::kAvx

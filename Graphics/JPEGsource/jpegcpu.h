@@ -56,7 +56,7 @@ struct CpuPaths {
   bool avx = false;          // the AVX transform
   bool avx2 = false;         // the AVX2 colour conversion and PNM reading
   bool bmi2 = false;         // the coding loops compiled for BMI1, BMI2 and LZCNT
-  bool avx512 = false;       // the AVX-512 transform (foundation, byte and word)
+  bool avx512 = false;       // the AVX-512 transform (foundation, byte and word; and AVX2)
   bool avx512Vbmi2 = false;  // the AVX-512 recording (conflict detection, VBMI2)
 };
 

@@ -49,6 +49,8 @@ const CpuFeatures kBmi1Only = Machine("avx bmi1 lzcnt");
 const CpuFeatures kAvx512NoBw = Machine("avx avx2 bmi1 bmi2 lzcnt avx512f avx512cd");
 const CpuFeatures kAvx512NoVbmi2 = Machine("avx avx2 bmi1 bmi2 lzcnt avx512f avx512bw avx512cd");
 const CpuFeatures kAvx512NoCd = Machine("avx avx2 bmi1 bmi2 lzcnt avx512f avx512bw avx512vbmi2");
+const CpuFeatures kAvx512NoAvx2 =
+    Machine("avx bmi1 bmi2 lzcnt avx512f avx512bw avx512cd avx512vbmi2");
 const CpuFeatures kBmi2NoAvx = Machine("bmi1 bmi2 lzcnt");
 // AVX-512 without AVX, as no processor has it: the AVX-512 paths need the AVX one too.
 const CpuFeatures kAvx512NoAvx =
@@ -110,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"no LZCNT", kNoLzcnt, nullptr, "avx: sse2Colour avx avx2"},
         ChoiceCase{"BMI1 without BMI2", kBmi1Only, nullptr, "avx: sse2Colour avx"},
         ChoiceCase{"AVX-512 without BW", kAvx512NoBw, "avx512", "avx: sse2Colour avx avx2 bmi2"},
+        ChoiceCase{"AVX-512 without AVX2", kAvx512NoAvx2, nullptr, "avx: sse2Colour avx bmi2"},
         ChoiceCase{"AVX-512 without VBMI2", kAvx512NoVbmi2, nullptr,
                    "avx512: sse2Colour avx avx2 bmi2 avx512"},
         ChoiceCase{"AVX-512 without VBMI2", kAvx512NoVbmi2, "avx", "avx: sse2Colour avx avx2 bmi2"},
