@@ -4,8 +4,8 @@
 // data units, and take the widest that the processor and system support, decided once per
 // process; the results are the same bits either way. The environment variable RASQET_CPU caps
 // the choice at a level, so that every path can be run and compared on one machine.
-// 32-bit builds keep SSE2 alone: the 32-bit Windows compiler does not align the stack for
-// spilled 32-byte registers, so AVX code there could fault.
+// 32-bit builds have the scalar and SSE2 levels alone: the 32-bit Windows compiler does not
+// align the stack for spilled 32-byte registers, so AVX code there could fault.
 #ifndef QUORVANTE_JPEGCPU_H
 #define QUORVANTE_JPEGCPU_H
 
