@@ -3,7 +3,9 @@
 # Output bytes must not depend on the build: encodes the same pictures with every JPEG and BMP
 # setting family (and PNG levels, under wine) through the native x86-64 rasqet-encode and
 # another build of it, and compares the files byte for byte.
-#   m32   a 32-bit x86 (SSE2) Linux build of rasqet-encode (the default)
+#   m32   a 32-bit x86 (SSE2) Linux build of rasqet-encode (the default); the native build
+#         also encodes the table again on each narrower path this processor has (RASQET_CPU:
+#         scalar, sse2, avx below avx512), which must give the bytes of its widest
 #   wine  the Windows build (build.sh win32) under wine: rasqet-encode.exe itself for one
 #         case, the whole table through encode_batch.exe, which runs the same option parsing
 #         and writers in one process (each program start under wine costs seconds in an
@@ -31,6 +33,49 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 c++ -O2 -std=c++17 -o "$work/images" "$root/bench/jpeg_bench_images.cpp"
 "$work/images" "$work/cad.ppm" "$work/photo.ppm" 401 403
+inputs=("$work/cad.ppm" "$work/photo.ppm")
+# Odd sizes cut from both (a single pixel, less than an MCU, a partial MCU row and column of
+# every sampling and of the colour conversion's groups) and a small grey file. The largest
+# only where the other build runs natively or under qemu's user-mode emulator: under wine in
+# an emulated machine every pixel is dear.
+crops=("1x1+200+200" "17x9+150+141")
+if [[ $other == m32 ]]; then crops+=("257x265+71+63"); fi
+python3 - "$work" "${crops[@]}" <<'PYTHON'
+import sys
+work, crops = sys.argv[1], sys.argv[2:]
+def cut(name, x, y, w, h):
+    # jpeg_bench_images writes "P6\n<width> <height>\n255\n" and the samples.
+    _, size, _, pixels = open(f"{work}/{name}.ppm", "rb").read().split(b"\n", 3)
+    width = int(size.split()[0])
+    return b"".join(pixels[3 * ((y + r) * width + x):3 * ((y + r) * width + x + w)]
+                    for r in range(h))
+for name in ("cad", "photo"):
+    for crop in crops:
+        size, x, y = crop.split("+")
+        w, h = map(int, size.split("x"))
+        with open(f"{work}/{name}-{size}.ppm", "wb") as out:
+            out.write(b"P6\n%d %d\n255\n" % (w, h) + cut(name, int(x), int(y), w, h))
+with open(f"{work}/photo-grey.pgm", "wb") as out:
+    out.write(b"P5\n61 37\n255\n" + cut("photo", 120, 90, 61, 37)[1::3])  # green
+PYTHON
+for crop in "${crops[@]}"; do
+  inputs+=("$work/cad-${crop%%+*}.ppm" "$work/photo-${crop%%+*}.ppm")
+done
+inputs+=("$work/photo-grey.pgm")
+
+# The paths RASQET_CPU names that this processor has, but its widest: the table's first
+# encoding takes that one.
+levels=()
+if [[ $other == m32 ]]; then
+  report="$root/build/native/tests/Graphics/JPEGsource/cpu_paths_report"
+  widest=$(env -u RASQET_CPU "$report" | tail -n 1)
+  for level in scalar sse2 avx avx512; do
+    if [[ $level != "$widest" && $(RASQET_CPU=$level "$report" | tail -n 1) == "$level" ]]; then
+      levels+=("$level")
+    fi
+  done
+  echo "processor paths: ${levels[*]} $widest (the widest unless RASQET_CPU says otherwise)"
+fi
 
 settings=(
   "" "--progressive" "-q 1" "-q 2" "-q 33" "-q 66" "-q 100"
@@ -47,12 +92,16 @@ for level in "${png_levels[@]}"; do cases+=("--png-level $level|png"); done
 
 n=0
 : > "$work/jobs.txt"
-for input in "$work/cad.ppm" "$work/photo.ppm"; do
+for input in "${inputs[@]}"; do
   for entry in "${cases[@]}"; do
     options=${entry%|*} extension=${entry##*|}
     n=$((n + 1))
     # shellcheck disable=SC2086  # options are words
-    "$native" $options "$input" "$work/a$n.$extension"
+    env -u RASQET_CPU "$native" $options "$input" "$work/a$n.$extension"
+    for level in "${levels[@]}"; do
+      # shellcheck disable=SC2086
+      RASQET_CPU=$level "$native" $options "$input" "$work/a$n-$level.$extension"
+    done
     if [[ $other == m32 ]]; then
       # shellcheck disable=SC2086
       "$narrow" $options "$input" "$work/b$n.$extension"
@@ -80,6 +129,12 @@ for ((i = 1; i <= n; i++)); do
     failed=$((failed + 1))
     echo "differs between builds: $(cat "$work/case$i.txt")" >&2
   fi
+  for level in "${levels[@]}"; do
+    if cmp -s "$a" "${a/\/a$i./\/a$i-$level.}"; then passed=$((passed + 1)); else
+      failed=$((failed + 1))
+      echo "differs on the $level path: $(cat "$work/case$i.txt")" >&2
+    fi
+  done
 done
 # Numbers a 32-bit build could wrap (a width of 2^32 + 1 read as 1, a bit depth of 2^32 + 24
 # read as 24) must be refused there as in the native build, with exit status 2. (Not under

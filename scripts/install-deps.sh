@@ -4,10 +4,11 @@
 #   main   what the main job needs: a compiler, CMake, libpng, the stroke fonts, Pillow to list
 #          the pictures
 #   tests  the main set and what every test and bench adds: GoogleTest, Google Benchmark, the
-#          independent decoders, mingw-w64, wine and the 32-bit libraries, qemu and a kernel
-#          for the virtual machine; it also enables the i386 architecture and Debian's source
-#          packages (libpng's source for the Windows build), and lets this machine run 32-bit
-#          Linux programs through qemu's user-mode emulator where its kernel runs none itself
+#          independent decoders, mingw-w64, wine and the 32-bit libraries, clang, qemu and a
+#          kernel for the virtual machine; it also enables the i386 architecture and Debian's
+#          source packages (libpng's source for the Windows build), and lets this machine run
+#          32-bit Linux programs through qemu's user-mode emulator where its kernel runs none
+#          itself
 set -euo pipefail
 set_name=${1:?usage: install-deps.sh main|tests}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +27,9 @@ test_packages=(
   libpng-dev:i386 zlib1g-dev:i386
   # the Windows build: zlib for mingw, libpng's Debian source build, wine to run it
   g++-mingw-w64-i686 mingw-w64 libz-mingw-w64-dev dpkg-dev wine wine32:i386
+  # clang for the fuzzers and ThreadSanitizer (scripts/check-fuzz-tsan.sh): libFuzzer and the
+  # sanitizers' run-times, llvm-symbolizer for their reports
+  clang libclang-rt-14-dev llvm
   # where the kernel runs no 32-bit programs: qemu's user-mode emulator for the 32-bit byte
   # check, and a virtual machine for wine (scripts/windows/run-in-vm.sh)
   qemu-user-static qemu-system-x86 linux-image-amd64 busybox-static cpio kmod

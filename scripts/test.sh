@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the native tests, the same tests under ASan + UBSan, the check that a
-# 32-bit build writes the same bytes, and the Windows cross-build with its tests under wine.
-# Installs what it needs first.
+# 32-bit build and every processor path write the same bytes, the Windows cross-build with its
+# tests under wine, and the fuzzers and threaded writers in clang's sanitizer builds. Installs
+# what it needs first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" tests
@@ -26,6 +27,10 @@ else
   bash "$root/scripts/windows/run-in-vm.sh" bash "$root/scripts/windows/test-windows.sh"
 fi
 
-# The 32-bit Linux build's bytes: its programs run natively, or through qemu's user-mode
-# emulator where this kernel runs none itself.
+# The 32-bit Linux build's bytes, and the native build's on each path this processor has: the
+# 32-bit programs run natively, or through qemu's user-mode emulator where this kernel runs
+# none itself.
 bash "$root/scripts/check-build-bytes.sh"
+
+# A minute of each fuzzer, and the threaded writers' tests under ThreadSanitizer.
+bash "$root/scripts/check-fuzz-tsan.sh"

@@ -29,7 +29,8 @@ const char kEncodeUsage[] =
     "  --progress            print progress reports to stderr\n"
     "  --                    the end of options: later words are files\n"
     "An option of another format than OUTPUT's is an error.\n"
-    "RASQET_THREADS=N in the environment: JPEG on N threads (1: one; unset: one per core).\n";
+    "RASQET_THREADS=N in the environment: JPEG on N threads (1: one; unset: one per core).\n"
+    "RASQET_CPU=scalar|sse2|avx|avx512: no wider instructions than that (unset: the widest).\n";
 
 namespace {
 

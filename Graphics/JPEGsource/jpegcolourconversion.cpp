@@ -77,8 +77,9 @@ void ConvertImageRow(const Pixel* pixel, std::uint32_t width, std::size_t column
   static const bool wide = UseAvx2();
   if (wide) column = colour_conversion_paths::Avx2(pixel, width, yRow, cbRow, crRow);
 #endif
-  for (column = ConvertRowInGroups(pixel, column, width, yRow, cbRow, crRow); column < width;
-       ++column) {
+  static const bool groups = UseSse2Colour();
+  if (groups) column = ConvertRowInGroups(pixel, column, width, yRow, cbRow, crRow);
+  for (; column < width; ++column) {
     const Pixel p = pixel[column];
     const std::uint8_t red = PixelRed(p);
     const std::uint8_t green = PixelGreen(p);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "Graphics/JPEGsource/jpegcpu.h"
 #include "Graphics/JPEGsource/jpgforwarddct.h"
 #include "Graphics/JPEGsource/jpgquantizationtable.h"
 #include "Graphics/JPEGsource/jpgzigzag.h"
@@ -168,8 +169,10 @@ using NamedDctPath = std::pair<const char*, DctPath>;
 std::vector<NamedDctPath> RunnableDctPaths() {
   std::vector<NamedDctPath> paths = {{"chosen", ForwardDct}, {"SSE2", forward_dct_paths::Sse2}};
 #if QUORVANTE_AVX_PATHS
-  if (UseAvx()) paths.push_back({"AVX", forward_dct_paths::Avx});
-  if (UseAvx512()) paths.push_back({"AVX-512", forward_dct_paths::Avx512});
+  // What the processor runs, whatever RASQET_CPU caps the encoder's choice at.
+  const CpuPaths machine = ChooseCpuPaths(DetectCpuFeatures(), nullptr);
+  if (machine.avx) paths.push_back({"AVX", forward_dct_paths::Avx});
+  if (machine.avx512) paths.push_back({"AVX-512", forward_dct_paths::Avx512});
 #endif
   return paths;
 }
@@ -300,8 +303,9 @@ TEST(ForwardDct, ARowOfBlocksGivesEachBlocksTransform) {
   std::vector<std::pair<const char*, RowPath>> rowPaths = {{"chosen", ForwardDctRow},
                                                            {"SSE2", forward_dct_paths::Sse2Row}};
 #if QUORVANTE_AVX_PATHS
-  if (UseAvx()) rowPaths.push_back({"AVX", forward_dct_paths::AvxRow});
-  if (UseAvx512()) rowPaths.push_back({"AVX-512", forward_dct_paths::Avx512Row});
+  const CpuPaths machine = ChooseCpuPaths(DetectCpuFeatures(), nullptr);
+  if (machine.avx) rowPaths.push_back({"AVX", forward_dct_paths::AvxRow});
+  if (machine.avx512) rowPaths.push_back({"AVX-512", forward_dct_paths::Avx512Row});
 #endif
   const ForwardDctTable table = LuminanceTable(75).transform;
   constexpr std::uint32_t kBlocks = 13;

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "Graphics/JPEGsource/jpegcpu.h"
 #include "Graphics/JPEGsource/jpegencoder.h"
 #include "Graphics/JPEGsource/jpegtokenstore.h"
 #include "Graphics/rasterimage.h"
@@ -127,7 +128,9 @@ std::vector<std::uint16_t> ShortAcWords(const std::int16_t* unit, std::uint32_t 
 // every kind: empty, sparse and dense, with the last coefficient coded or not, with runs of 15
 // and 16 zeros, sizes of 5 and 6 bits, and values at both signs.
 TEST(TokenStore, WideAcWordsAreTheSymbolBySymbolOnes) {
-  if (!UseAvx512Vbmi2()) GTEST_SKIP() << "no AVX-512 VBMI2 here";
+  if (!ChooseCpuPaths(DetectCpuFeatures(), nullptr).avx512Vbmi2) {
+    GTEST_SKIP() << "no AVX-512 VBMI2 here";
+  }
   std::mt19937 random(11);
   const std::int32_t largest[] = {1, 3, 31, 32, 1023};
   const std::uint32_t densities[] = {0, 1, 4, 16, 50, 64};  // in 64ths
